@@ -1,0 +1,18 @@
+// The built-in benchmark family T(n): n nested levels of a self-copying
+// fixed-point construction, which reduces to K in 11n - 1 steps.
+#pragma once
+
+#include <cstdint>
+
+constexpr int builtin_level = 1000;
+
+// T(n) has 31n - 1 bytes.
+constexpr int64_t nivel_length(int64_t n) { return 31 * n - 1; }
+
+// The longest term of the run of T(n), for n >= 2, reached after step
+// 10n - 19.
+constexpr int64_t nivel_peak_length(int64_t n) { return (31 * n * n + 25 * n + 24) / 2; }
+
+// Writes T(n), n >= 1, and its NUL from the start of destino, which must have
+// room for them; returns its length.
+int32_t escreve_nivel(char* destino, int n);

@@ -1,0 +1,118 @@
+#include "loop.h"
+
+#include <utility>
+
+#include "rewriting/hints.h"
+#include "rewriting/rules.h"
+#include "rewriting/term.h"
+
+const char* stop_name(stop_reason reason) {
+    switch (reason) {
+        case stop_reason::done:
+            return "done";
+        case stop_reason::no_rule:
+            return "no-rule";
+        case stop_reason::missing_items:
+            return "missing-items";
+        case stop_reason::max_steps:
+            return "max-steps";
+        case stop_reason::capacity:
+            return "capacity";
+    }
+    return "";
+}
+
+namespace {
+
+// Why a term of two or more bytes stops when the step limit is reached: a
+// head that could not step anyway stops for its own reason.
+noinline stop_reason stop_at_limit(const char* term, int32_t length) {
+    if (term[0] == '(') return stop_reason::max_steps;
+    int n = itens_da_regra(term[0]);
+    if (n == 0) return stop_reason::no_rule;
+    if (!tem_itens(term, length, n)) return stop_reason::missing_items;
+    return stop_reason::max_steps;
+}
+
+}  // namespace
+
+// Deliberately one loop with one switch on the head byte; the bookkeeping is
+// a few counters per step, against a pass over the whole term.
+run_record reduz_termo(char* current, char* other, int32_t capacity, int32_t length,
+                       int64_t max_steps, const step_observer* observer) {
+    run_record rec;
+    rec.initial_length = length;
+    rec.peak_length = length;
+    for (;;) {
+        if (length <= 1) {
+            rec.stop = stop_reason::done;
+            break;
+        }
+        if (unlikely(rec.steps == max_steps)) {
+            rec.stop = stop_at_limit(current, length);
+            break;
+        }
+        const char head = current[0];
+        int32_t next;
+        switch (head) {
+            case '(':
+                next = recebeParenteses(current, length);
+                break;
+            case 'I':
+                next = reduzI(current, length, other, capacity);
+                break;
+            case 'K':
+                next = reduzK(current, length, other, capacity);
+                break;
+            case 'S':
+                next = reduzS(current, length, other, capacity);
+                break;
+            case 'B':
+                next = reduzB(current, length, other, capacity);
+                break;
+            case 'C':
+                next = reduzC(current, length, other, capacity);
+                break;
+            case 'D':
+                next = reduzD(current, length, other, capacity);
+                break;
+            case 'E':
+                next = reduzE(current, length, other, capacity);
+                break;
+            case 'F':
+                next = reduzF(current, length, other, capacity);
+                break;
+            case 'Y':
+                next = reduzY(current, length, other, capacity);
+                break;
+            default:
+                rec.stop = stop_reason::no_rule;
+                goto stopped;
+        }
+        if (unlikely(next < 0)) {
+            rec.stop = stop_reason::missing_items;
+            break;
+        }
+        if (unlikely(next >= capacity)) {
+            rec.stop = stop_reason::capacity;
+            rec.refused_length = next;
+            break;
+        }
+        if (head != '(') std::swap(current, other);
+        rec.work_bytes += length;
+        length = next;
+        rec.steps++;
+        rec.heads[static_cast<unsigned char>(head)]++;
+        if (length > rec.peak_length) {
+            rec.peak_length = length;
+            rec.peak_step = rec.steps;
+        }
+        if (observer != nullptr)
+            observer->after_step(observer->context, rec.steps, head, current, length);
+    }
+stopped:
+    rec.unwraps = rec.heads[static_cast<unsigned char>('(')];
+    rec.final_length = length;
+    rec.final_term = current;
+    return rec;
+}

@@ -1,0 +1,49 @@
+// The reduction loop: head steps on one term, alternating two buffers, with a
+// record of the run.
+#pragma once
+
+#include <cstdint>
+
+enum class stop_reason {
+    done,           // at most one byte left
+    no_rule,        // the head byte has no rule
+    missing_items,  // the head has fewer items than its rule consumes
+    max_steps,      // the step limit was reached with a step still possible
+    capacity,       // the next result would not fit the buffer
+};
+
+// The name of a stop reason as the report and the JSON object give it.
+const char* stop_name(stop_reason reason);
+
+// Called after every step with the step's number (from 1), the head it acted
+// on ('(' for an unwrapping) and the new term.
+struct step_observer {
+    void (*after_step)(void* context, int64_t step, char head, const char* term, int32_t length);
+    void* context;
+};
+
+struct run_record {
+    int64_t steps = 0;
+    int64_t unwraps = 0;
+    int64_t heads[256] = {};  // steps per head byte; '(' counts unwrappings
+    int32_t initial_length = 0;
+    int32_t peak_length = 0;
+    int64_t peak_step = 0;  // first step after which peak_length stood; 0 = the initial term
+    int32_t final_length = 0;
+    int64_t work_bytes = 0;  // sum over all steps of the length before the step
+    stop_reason stop = stop_reason::done;
+    int32_t refused_length =
+        0;  // for stop_reason::capacity: the length the next result would have had
+    const char* final_term = nullptr;  // the buffer that holds the final term
+};
+
+constexpr int64_t no_step_limit = -1;
+
+// Reduces the term of `length` bytes at the start of `current` until it
+// stops, using `other` as the second buffer. Both buffers hold `capacity`
+// bytes (at most 2^30), and the term must be NUL-terminated, balanced and
+// shorter than `capacity`. `max_steps` is a limit on the steps or
+// no_step_limit; `observer` may be null. The final term is left in one of the
+// two buffers, named by the record.
+run_record reduz_termo(char* current, char* other, int32_t capacity, int32_t length,
+                       int64_t max_steps, const step_observer* observer);

@@ -1,0 +1,8 @@
+#include "report.h"
+
+void escreve_termo(std::FILE* out, const char* term, int32_t length) {
+    std::fwrite(term, 1, static_cast<size_t>(length), out);
+    std::fputc('\n', out);
+}
+
+void escreve_tempo(std::FILE* out, double seconds) { std::fprintf(out, "Tempo = %lf", seconds); }

@@ -1,0 +1,42 @@
+#include "term.h"
+
+int32_t casa_parenteses(const char* texto, int32_t* pos) {
+    int32_t depth = 1;
+    int32_t i = *pos;
+    while (depth != 0) {
+        char ch = texto[i++];
+        if (ch == '(') {
+            depth++;
+        } else if (ch == ')') {
+            depth--;
+        }
+    }
+    *pos = i;
+    return i;
+}
+
+void acha_argumento(const char* texto, int32_t* pos) {
+    if (texto[*pos] != '(') {
+        ++*pos;
+        return;
+    }
+    ++*pos;
+    casa_parenteses(texto, pos);
+}
+
+// The first unclosed '(' is the last one that opened at depth zero, since the
+// depth never came back to zero after it.
+int32_t confere_parenteses(const char* texto, int32_t tamanho) {
+    int64_t depth = 0;
+    int32_t last_top_open = -1;
+    for (int32_t i = 0; i < tamanho; i++) {
+        if (texto[i] == '(') {
+            if (depth == 0) last_top_open = i;
+            depth++;
+        } else if (texto[i] == ')') {
+            if (depth == 0) return i;
+            depth--;
+        }
+    }
+    return depth == 0 ? -1 : last_top_open;
+}

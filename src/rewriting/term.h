@@ -1,0 +1,28 @@
+// The term text: a NUL-terminated byte string, one byte per symbol, with
+// parentheses for grouping. Its first byte is the head; the items after it at
+// the top level are the head's arguments. An item is one byte other than '('
+// or one balanced group, from its '(' to the matching ')'.
+//
+// Positions are int32_t byte indices. Lengths never count the NUL.
+#pragma once
+
+#include <cstdint>
+
+// Finds the end of a group. *pos is just after an opening parenthesis (depth
+// one); on return it is just after the matching ')', which is also returned.
+// Assumes the group is closed.
+int32_t casa_parenteses(const char* texto, int32_t* pos);
+
+// Steps over the item that starts at *pos, leaving *pos just after it.
+// Assumes the item exists and is balanced.
+void acha_argumento(const char* texto, int32_t* pos);
+
+// Removes the parentheses of the group at the head of a term of tamanho
+// bytes, in place; the group's content is followed directly by the rest of
+// the term and its NUL. Returns the new length, tamanho - 2.
+int32_t recebeParenteses(char* texto, int32_t tamanho);
+
+// Checks the parentheses of a term of tamanho bytes in one pass. Returns -1
+// when they balance; otherwise the offset of the first ')' without its '(',
+// or, failing that, of the first '(' that is never closed.
+int32_t confere_parenteses(const char* texto, int32_t tamanho);

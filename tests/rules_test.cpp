@@ -1,0 +1,103 @@
+#include "rewriting/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using rule = int32_t (*)(const char*, int32_t, char*, int32_t);
+
+struct rule_case {
+    rule reduz;
+    const char* term;
+    const char* result;
+};
+
+// Runs a rule into a destination filled with a marker, so that a byte
+// written past the new NUL shows.
+std::string run_rule(rule reduz, const std::string& term, int32_t capacity, int32_t* length) {
+    std::string destination(static_cast<size_t>(capacity), '#');
+    *length = reduz(term.c_str(), static_cast<int32_t>(term.size()), destination.data(), capacity);
+    return destination;
+}
+
+class Rules : public testing::TestWithParam<rule_case> {};
+
+TEST_P(Rules, WriteTheReductThenTheRemainderThenOneNul) {
+    const rule_case& c = GetParam();
+    std::string expected = c.result;
+    int32_t length;
+    std::string destination = run_rule(c.reduz, c.term, 64, &length);
+    EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(destination.substr(0, expected.size() + 1), expected + '\0');
+    EXPECT_EQ(destination.find_first_not_of('#', expected.size() + 1), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reducts, Rules,
+    testing::Values(rule_case{reduzI, "Iab", "ab"}, rule_case{reduzI, "I(KI)ab", "(KI)ab"},
+                    rule_case{reduzK, "Kab(cd)", "a(cd)"}, rule_case{reduzK, "K(SI)ab", "(SI)b"},
+                    rule_case{reduzK, "K()a", "()"}, rule_case{reduzS, "Sabcd", "ac(bc)d"},
+                    rule_case{reduzS, "S(KI)(ab)c", "(KI)c((ab)c)"},
+                    rule_case{reduzS, "SKKa", "Ka(Ka)"}, rule_case{reduzB, "Babcd", "a(bc)d"},
+                    rule_case{reduzB, "Ba(SI)c", "a((SI)c)"}, rule_case{reduzC, "Cabcd", "acbd"},
+                    rule_case{reduzD, "Dabcde", "a(bd)(cd)e"},
+                    rule_case{reduzE, "Eabcde", "ab(cd)e"}, rule_case{reduzF, "Fabcde", "a(bd)ce"},
+                    rule_case{reduzY, "Yab", "a(Ya)b"}, rule_case{reduzY, "Y(Kx)", "(Kx)(Y(Kx))"},
+                    rule_case{reduzI, "Ia", "a"}, rule_case{reduzC, "Cabc", "acb"},
+                    rule_case{reduzD, "Dabcd", "a(bd)(cd)"},
+                    rule_case{reduzD, "D()(x)(y(z))(w(v))r", "()((x)(w(v)))((y(z))(w(v)))r"}));
+
+class MissingItems : public testing::TestWithParam<rule_case> {};
+
+TEST_P(MissingItems, LeaveTheDestinationUntouched) {
+    const rule_case& c = GetParam();
+    int32_t length;
+    std::string destination = run_rule(c.reduz, c.term, 64, &length);
+    EXPECT_EQ(length, missing_items);
+    EXPECT_EQ(destination, std::string(64, '#'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, MissingItems,
+                         testing::Values(rule_case{reduzK, "Ka", ""}, rule_case{reduzS, "SKa", ""},
+                                         rule_case{reduzB, "B(ab)(cd)", ""},
+                                         rule_case{reduzC, "Ca", ""}, rule_case{reduzD, "Dabc", ""},
+                                         rule_case{reduzE, "E", ""},
+                                         rule_case{reduzF, "F()()()", ""},
+                                         rule_case{reduzY, "Y", ""}, rule_case{reduzI, "I", ""}));
+
+// A result that fills the destination exactly leaves no room for its NUL.
+TEST(Capacity, AResultThatDoesNotFitIsRefusedUnwritten) {
+    int32_t length;
+    std::string destination = run_rule(reduzS, "Sabcd", 7, &length);
+    EXPECT_EQ(length, 7);
+    EXPECT_EQ(destination, std::string(7, '#'));
+    destination = run_rule(reduzS, "Sabcd", 8, &length);
+    EXPECT_EQ(length, 7);
+    EXPECT_EQ(destination, std::string("ac(bc)d") + '\0');
+}
+
+TEST(Rules, CopyLargeNestedItemsWhole) {
+    std::string w = "(";
+    for (int i = 0; i < 2000; i++) w += "(S(K" + std::to_string(i % 10) + ")";
+    w += std::string(2000, ')') + ")";
+    std::string term = "Dxyz" + w + "r";
+    std::string expected = "x(y" + w + ")(z" + w + ")r";
+    int32_t length;
+    std::string destination =
+        run_rule(reduzD, term, 4 * static_cast<int32_t>(term.size()), &length);
+    EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(destination.substr(0, expected.size() + 1), expected + '\0');
+}
+
+TEST(ItensDaRegra, CountsTheItemsOfEachRuleAndNoneForOtherBytes) {
+    EXPECT_EQ(itens_da_regra('I'), 1);
+    EXPECT_EQ(itens_da_regra('Y'), 1);
+    EXPECT_EQ(itens_da_regra('K'), 2);
+    for (char head : std::string("SBC")) EXPECT_EQ(itens_da_regra(head), 3);
+    for (char head : std::string("DEF")) EXPECT_EQ(itens_da_regra(head), 4);
+    for (char head : std::string("(x)k\x80")) EXPECT_EQ(itens_da_regra(head), 0);
+}
+
+}  // namespace
