@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct loop_case {
     int64_t unwraps;
     stop_reason stop;
 };
+
+// Names the case by its term in test listings.
+std::ostream& operator<<(std::ostream& out, const loop_case& c) {
+    return out << '"' << c.term << '"';
+}
 
 class Loop : public testing::TestWithParam<loop_case> {};
 

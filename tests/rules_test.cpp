@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -13,6 +14,11 @@ struct rule_case {
     const char* term;
     const char* result;
 };
+
+// Names the case by its term in test listings.
+std::ostream& operator<<(std::ostream& out, const rule_case& c) {
+    return out << '"' << c.term << '"';
+}
 
 // Runs a rule into a destination filled with a marker, so that a byte
 // written past the new NUL shows.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "rewriting/term.h"
@@ -11,6 +12,11 @@ struct step_case {
     int32_t from;
     int32_t to;
 };
+
+// Names the case by its term in test listings.
+std::ostream& operator<<(std::ostream& out, const step_case& c) {
+    return out << '"' << c.term << '"';
+}
 
 class AchaArgumento : public testing::TestWithParam<step_case> {};
 
@@ -45,6 +51,11 @@ struct unwrap_case {
     const char* unwrapped;
 };
 
+// Names the case by its term in test listings.
+std::ostream& operator<<(std::ostream& out, const unwrap_case& c) {
+    return out << '"' << c.term << '"';
+}
+
 class RecebeParenteses : public testing::TestWithParam<unwrap_case> {};
 
 // The bytes after the new NUL must stay as they were: the buffer is filled
@@ -70,6 +81,11 @@ struct balance_case {
     const char* term;
     int32_t offset;
 };
+
+// Names the case by its term in test listings.
+std::ostream& operator<<(std::ostream& out, const balance_case& c) {
+    return out << '"' << c.term << '"';
+}
 
 class ConfereParenteses : public testing::TestWithParam<balance_case> {};
 

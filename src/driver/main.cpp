@@ -7,6 +7,7 @@
 #include "report.h"
 
 int main() {
+    prepara_buffers();
     int32_t length = escreve_nivel(entrada, builtin_level);
     run_record rec = reduz_termo(entrada, saida, buffer_capacity, length, no_step_limit, nullptr);
     escreve_termo(stdout, rec.final_term, rec.final_length);

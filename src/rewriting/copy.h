@@ -15,3 +15,6 @@ inline char* copy_bytes(char* destino, const char* origem, size_t n) {
 inline void move_left(char* destino, const char* origem, size_t n) {
     std::memmove(destino, origem, n);
 }
+
+// The name of the copy path in use, for the record of a run.
+inline const char* copy_path_name() { return "libc"; }
