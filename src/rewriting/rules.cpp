@@ -29,18 +29,34 @@ char* put_item(char* p, const char* origem, const items& it, int k) {
     return copy_bytes(p, origem + it.e[k - 1], it.len(k));
 }
 
-char* put_byte(char* p, char byte) {
-    *p = byte;
-    return p + 1;
-}
+// Whether a template byte stands for an item.
+bool is_item(char m) { return m >= '1' && m <= '4'; }
 
-// Writes the remainder after item n, with the NUL.
-void put_remainder(char* p, const char* origem, int32_t tamanho, const items& it, int n) {
+// One rule step for a head whose rule consumes n items. The template lists
+// the result: a digit k stands for item k, copied whole, and every other byte
+// for itself. The remainder and a NUL follow it.
+int32_t reescreve(const char* origem, int32_t tamanho, char* destino, int32_t capacidade, int n,
+                  const char* molde) {
+    items it;
+    if (!scan_items(origem, tamanho, n, &it)) return missing_items;
+    int32_t novo = tamanho - it.e[n];
+    for (const char* m = molde; *m != '\0'; m++) novo += is_item(*m) ? it.len(*m - '0') : 1;
+    if (novo >= capacidade) return novo;
+    char* p = destino;
+    for (const char* m = molde; *m != '\0'; m++) {
+        if (is_item(*m)) {
+            p = put_item(p, origem, it, *m - '0');
+        } else {
+            *p++ = *m;
+        }
+    }
     copy_bytes(p, origem + it.e[n], tamanho - it.e[n] + 1);
+    return novo;
 }
 
 }  // namespace
 
+// I needs no scan: its result is everything after the head.
 int32_t reduzI(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
     if (tamanho < 2) return missing_items;
     int32_t novo = tamanho - 1;
@@ -50,116 +66,35 @@ int32_t reduzI(const char* origem, int32_t tamanho, char* destino, int32_t capac
 }
 
 int32_t reduzK(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    items it;
-    if (!scan_items(origem, tamanho, 2, &it)) return missing_items;
-    int32_t novo = tamanho - 1 - it.len(2);
-    if (novo >= capacidade) return novo;
-    char* p = put_item(destino, origem, it, 1);
-    put_remainder(p, origem, tamanho, it, 2);
-    return novo;
+    return reescreve(origem, tamanho, destino, capacidade, 2, "1");
 }
 
 int32_t reduzS(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    items it;
-    if (!scan_items(origem, tamanho, 3, &it)) return missing_items;
-    int32_t novo = tamanho + 1 + it.len(3);
-    if (novo >= capacidade) return novo;
-    char* p = put_item(destino, origem, it, 1);
-    p = put_item(p, origem, it, 3);
-    p = put_byte(p, '(');
-    p = put_item(p, origem, it, 2);
-    p = put_item(p, origem, it, 3);
-    p = put_byte(p, ')');
-    put_remainder(p, origem, tamanho, it, 3);
-    return novo;
+    return reescreve(origem, tamanho, destino, capacidade, 3, "13(23)");
 }
 
 int32_t reduzB(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    items it;
-    if (!scan_items(origem, tamanho, 3, &it)) return missing_items;
-    int32_t novo = tamanho + 1;
-    if (novo >= capacidade) return novo;
-    char* p = put_item(destino, origem, it, 1);
-    p = put_byte(p, '(');
-    p = put_item(p, origem, it, 2);
-    p = put_item(p, origem, it, 3);
-    p = put_byte(p, ')');
-    put_remainder(p, origem, tamanho, it, 3);
-    return novo;
+    return reescreve(origem, tamanho, destino, capacidade, 3, "1(23)");
 }
 
 int32_t reduzC(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    items it;
-    if (!scan_items(origem, tamanho, 3, &it)) return missing_items;
-    int32_t novo = tamanho - 1;
-    if (novo >= capacidade) return novo;
-    char* p = put_item(destino, origem, it, 1);
-    p = put_item(p, origem, it, 3);
-    p = put_item(p, origem, it, 2);
-    put_remainder(p, origem, tamanho, it, 3);
-    return novo;
+    return reescreve(origem, tamanho, destino, capacidade, 3, "132");
 }
 
 int32_t reduzD(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    items it;
-    if (!scan_items(origem, tamanho, 4, &it)) return missing_items;
-    int32_t novo = tamanho + 3 + it.len(4);
-    if (novo >= capacidade) return novo;
-    char* p = put_item(destino, origem, it, 1);
-    p = put_byte(p, '(');
-    p = put_item(p, origem, it, 2);
-    p = put_item(p, origem, it, 4);
-    p = put_byte(p, ')');
-    p = put_byte(p, '(');
-    p = put_item(p, origem, it, 3);
-    p = put_item(p, origem, it, 4);
-    p = put_byte(p, ')');
-    put_remainder(p, origem, tamanho, it, 4);
-    return novo;
+    return reescreve(origem, tamanho, destino, capacidade, 4, "1(24)(34)");
 }
 
 int32_t reduzE(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    items it;
-    if (!scan_items(origem, tamanho, 4, &it)) return missing_items;
-    int32_t novo = tamanho + 1;
-    if (novo >= capacidade) return novo;
-    char* p = put_item(destino, origem, it, 1);
-    p = put_item(p, origem, it, 2);
-    p = put_byte(p, '(');
-    p = put_item(p, origem, it, 3);
-    p = put_item(p, origem, it, 4);
-    p = put_byte(p, ')');
-    put_remainder(p, origem, tamanho, it, 4);
-    return novo;
+    return reescreve(origem, tamanho, destino, capacidade, 4, "12(34)");
 }
 
 int32_t reduzF(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    items it;
-    if (!scan_items(origem, tamanho, 4, &it)) return missing_items;
-    int32_t novo = tamanho + 1;
-    if (novo >= capacidade) return novo;
-    char* p = put_item(destino, origem, it, 1);
-    p = put_byte(p, '(');
-    p = put_item(p, origem, it, 2);
-    p = put_item(p, origem, it, 4);
-    p = put_byte(p, ')');
-    p = put_item(p, origem, it, 3);
-    put_remainder(p, origem, tamanho, it, 4);
-    return novo;
+    return reescreve(origem, tamanho, destino, capacidade, 4, "1(24)3");
 }
 
 int32_t reduzY(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    items it;
-    if (!scan_items(origem, tamanho, 1, &it)) return missing_items;
-    int32_t novo = tamanho + 2 + it.len(1);
-    if (novo >= capacidade) return novo;
-    char* p = put_item(destino, origem, it, 1);
-    p = put_byte(p, '(');
-    p = put_byte(p, 'Y');
-    p = put_item(p, origem, it, 1);
-    p = put_byte(p, ')');
-    put_remainder(p, origem, tamanho, it, 1);
-    return novo;
+    return reescreve(origem, tamanho, destino, capacidade, 1, "1(Y1)");
 }
 
 int itens_da_regra(char cabeca) {
