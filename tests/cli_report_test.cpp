@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/levels.h"
 #include "reduz_process.h"
 
 namespace {
@@ -83,7 +84,9 @@ TEST(CliJson, RepeatGivesEveryTimeAndTheirRange) {
 
 // The run of T(n) as the family's figures give it: 11n - 1 steps, 5n - 1 of
 // them unwrappings, n each of D, F, B and K and 2n of I, and the peak
-// (31n^2 + 25n + 24)/2 after step 10n - 19 (T(1) peaks at 37 after step 1).
+// (31n^2 + 25n + 24)/2 after step 10n - 19 (T(1) peaks at 37 after step 1);
+// the work, (341n^3 + 834n^2 - 164n - 3)/3 bytes, which the progress display
+// takes for the whole, is 113,944,611,999 for T(1000).
 class CliLevel : public testing::TestWithParam<int> {};
 
 TEST_P(CliLevel, ReducesTheBuiltInFamily) {
@@ -99,9 +102,14 @@ TEST_P(CliLevel, ReducesTheBuiltInFamily) {
     EXPECT_EQ(report["initial_length"], 31 * n - 1);
     EXPECT_EQ(report["peak_length"], n == 1 ? 37 : (31 * n * n + 25 * n + 24) / 2);
     EXPECT_EQ(report["peak_step"], n == 1 ? 1 : 10 * n - 19);
+    EXPECT_EQ(report["work_bytes"], nivel_work_bytes(n));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CliLevel, testing::Values(1, 2, 3, 17, 100));
+
+TEST(CliLevel, TheWorkFormulaGivesTheBuiltInRunsWork) {
+    EXPECT_EQ(nivel_work_bytes(1000), 113944611999);
+}
 
 // S(KI)Kab: six steps, two of them unwrappings.
 TEST(CliTrace, TraceAndProfileFollowEveryStep) {

@@ -25,12 +25,21 @@
 
 namespace {
 
-// The steps a run will take when that is known in advance, else 0.
-int64_t known_steps(const cli_options& o) {
-    if (o.max_steps != no_step_limit) return 0;
-    if (o.source == term_source::builtin) return nivel_steps(builtin_level);
-    if (o.source == term_source::level) return nivel_steps(o.level);
-    return 0;
+// The level of T(n) that the options run to its end, or 0 for any other run.
+int whole_level_run(const cli_options& o) {
+    int n = o.source == term_source::builtin ? builtin_level
+            : o.source == term_source::level ? o.level
+                                             : 0;
+    if (n == 0 || (o.max_steps != no_step_limit && o.max_steps < nivel_steps(n))) return 0;
+    return n;
+}
+
+// The progress display, with the steps and work of the run when known.
+std::unique_ptr<progress_watcher> progress_display(const cli_options& o) {
+    int n = whole_level_run(o);
+    if (n == 0) return std::make_unique<progress_watcher>(stderr, 0, 0, o.repeat);
+    return std::make_unique<progress_watcher>(stderr, nivel_steps(n), nivel_work_bytes(n),
+                                              o.repeat);
 }
 
 // The watchers that the options ask for, opened before anything runs.
@@ -43,8 +52,7 @@ struct run_watchers {
     explicit run_watchers(const cli_options& o) {
         if (o.trace) trace = std::make_unique<trace_watcher>(stderr);
         if (!o.profile_path.empty()) profile = std::make_unique<profile_watcher>(o.profile_path);
-        if (o.progress)
-            progress = std::make_unique<progress_watcher>(stderr, known_steps(o), o.repeat);
+        if (o.progress) progress = progress_display(o);
         for (run_watcher* w :
              {static_cast<run_watcher*>(trace.get()), static_cast<run_watcher*>(profile.get()),
               static_cast<run_watcher*>(progress.get())})

@@ -8,11 +8,14 @@ constexpr double seconds_between_updates = 0.25;
 
 }  // namespace
 
-progress_watcher::progress_watcher(std::FILE* out, int64_t total_steps, int runs)
-    : out_(out), total_steps_(total_steps), runs_(runs) {}
+progress_watcher::progress_watcher(std::FILE* out, int64_t total_steps, int64_t total_work,
+                                   int runs)
+    : out_(out), total_steps_(total_steps), total_work_(total_work), runs_(runs) {}
 
 void progress_watcher::start(const char*, int32_t length) {
     run_++;
+    work_ = 0;
+    length_ = length;
     started_ = run_clock::now();
     last_shown_ = 0;
     last_width_ = 0;
@@ -20,6 +23,8 @@ void progress_watcher::start(const char*, int32_t length) {
 }
 
 void progress_watcher::after_step(int64_t step, char, const char*, int32_t length) {
+    work_ += length_;
+    length_ = length;
     double elapsed = seconds_since(started_);
     if (elapsed - last_shown_ < seconds_between_updates) return;
     last_shown_ = elapsed;
@@ -33,8 +38,8 @@ void progress_watcher::finish(const run_record& rec) {
 }
 
 // Rewrites the line, padded with blanks over whatever the last one left. The
-// time left assumes the remaining steps go as fast as the ones taken. The
-// line has room for the longest figures.
+// time left assumes that the rest of the work goes as fast as the work done.
+// The line has room for the longest figures.
 void progress_watcher::show(int64_t step, int32_t length, double elapsed) {
     char line[256];
     int n = 0;
@@ -45,9 +50,9 @@ void progress_watcher::show(int64_t step, int32_t length, double elapsed) {
                            100.0 * static_cast<double>(step) / static_cast<double>(total_steps_));
     }
     n += std::snprintf(line + n, sizeof line - n, ", length %" PRId32 ", %.1f s", length, elapsed);
-    if (total_steps_ > 0 && step > 0 && step < total_steps_) {
+    if (total_work_ > 0 && work_ > 0 && step < total_steps_) {
         double left =
-            elapsed * static_cast<double>(total_steps_ - step) / static_cast<double>(step);
+            elapsed * static_cast<double>(total_work_ - work_) / static_cast<double>(work_);
         n += std::snprintf(line + n, sizeof line - n, ", about %.1f s left", left);
     }
     size_t width = static_cast<size_t>(n);
