@@ -42,23 +42,12 @@ std::unique_ptr<progress_watcher> progress_display(const cli_options& o) {
                                               o.repeat);
 }
 
-// The watchers that the options ask for, opened before anything runs.
-struct run_watchers {
-    std::unique_ptr<trace_watcher> trace;
-    std::unique_ptr<profile_watcher> profile;
-    std::unique_ptr<progress_watcher> progress;
-    watcher_list list;
-
-    explicit run_watchers(const cli_options& o) {
-        if (o.trace) trace = std::make_unique<trace_watcher>(stderr);
-        if (!o.profile_path.empty()) profile = std::make_unique<profile_watcher>(o.profile_path);
-        if (o.progress) progress = progress_display(o);
-        for (run_watcher* w :
-             {static_cast<run_watcher*>(trace.get()), static_cast<run_watcher*>(profile.get()),
-              static_cast<run_watcher*>(progress.get())})
-            if (w != nullptr) list.add(w);
-    }
-};
+// Adds the watchers that the options ask for, opened before anything runs.
+void add_watchers(const cli_options& o, watcher_list& watchers) {
+    if (o.trace) watchers.add(std::make_unique<trace_watcher>(stderr));
+    if (!o.profile_path.empty()) watchers.add(std::make_unique<profile_watcher>(o.profile_path));
+    if (o.progress) watchers.add(progress_display(o));
+}
 
 // Puts the initial term back at the start of entrada for another run.
 void restore_term(const std::string& initial) {
@@ -75,6 +64,7 @@ void check_room(const run_record& rec) {
                                      std::to_string(buffer_capacity) + "-byte buffer with its NUL");
 }
 
+// The exit status of a run that finished: only the step limit is not 0.
 int exit_status_of(const run_record& rec) {
     return rec.stop == stop_reason::max_steps ? exit_limited : exit_ok;
 }
@@ -83,23 +73,25 @@ int exit_status_of(const run_record& rec) {
 int reduce(const cli_options& o) {
     prepara_buffers();
     const int32_t length = load_term(o, entrada, buffer_capacity);
-    run_watchers watchers(o);
+    watcher_list watchers;
+    add_watchers(o, watchers);
     const std::string initial =
         o.repeat > 1 ? std::string(entrada, static_cast<size_t>(length)) : "";
     run_times times;
     run_record rec;
     for (int r = 0; r < o.repeat; r++) {
         if (r > 0) restore_term(initial);
+        watchers.start(entrada, length);
         const run_clock::time_point started = o.repeat > 1 ? run_clock::now() : process_start();
-        watchers.list.start(entrada, length);
-        rec = reduz_termo(entrada, saida, buffer_capacity, length, o.max_steps,
-                          watchers.list.observer());
+        rec =
+            reduz_termo(entrada, saida, buffer_capacity, length, o.max_steps, watchers.observer());
         times.seconds.push_back(seconds_since(started));
-        watchers.list.finish(rec);
+        watchers.finish(rec);
         check_room(rec);
     }
+    const run_context context = o.json || o.stats ? read_run_context() : run_context{};
     if (o.json) {
-        write_json_report(stdout, rec, times, read_run_context());
+        write_json_report(stdout, rec, times, context);
     } else {
         escreve_termo(stdout, rec.final_term, rec.final_length);
         // A single run's time covers writing the term, as the benchmark's
@@ -109,7 +101,7 @@ int reduce(const cli_options& o) {
     }
     if (o.stats) {
         std::fflush(stdout);
-        write_stats_report(stderr, rec, times, read_run_context());
+        write_stats_report(stderr, rec, times, context);
     }
     return exit_status_of(rec);
 }

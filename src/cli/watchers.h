@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "driver/loop.h"
@@ -17,10 +19,10 @@ struct run_watcher {
     virtual void finish(const run_record& /*rec*/) {}
 };
 
-// The watchers of one run, called in the order they were added.
+// The watchers of a run, called in the order they were added.
 class watcher_list {
   public:
-    void add(run_watcher* watcher) { watchers_.push_back(watcher); }
+    void add(std::unique_ptr<run_watcher> watcher) { watchers_.push_back(std::move(watcher)); }
     void start(const char* term, int32_t length);
     void finish(const run_record& rec);
     // The loop's observer: null when nothing watches, so that the loop does
@@ -30,6 +32,6 @@ class watcher_list {
   private:
     static void after_each_step(void* context, int64_t step, char head, const char* term,
                                 int32_t length);
-    std::vector<run_watcher*> watchers_;
+    std::vector<std::unique_ptr<run_watcher>> watchers_;
     step_observer observer_{after_each_step, this};
 };
