@@ -89,16 +89,16 @@ int reduce(const cli_options& o) {
         watchers.finish(rec);
         check_room(rec);
     }
-    const run_context context = o.json || o.stats ? read_run_context() : run_context{};
-    if (o.json) {
-        write_json_report(stdout, rec, times, context);
-    } else {
+    if (!o.json) {
         escreve_termo(stdout, rec.final_term, rec.final_length);
         // A single run's time covers writing the term, as the benchmark's
         // always has.
         if (o.repeat == 1) times.seconds[0] = seconds_since(process_start());
         escreve_tempo(stdout, times.median());
     }
+    // Read once the times are taken, so that they do not include it.
+    const run_context context = o.json || o.stats ? read_run_context() : run_context{};
+    if (o.json) write_json_report(stdout, rec, times, context);
     if (o.stats) {
         std::fflush(stdout);
         write_stats_report(stderr, rec, times, context);
