@@ -1,0 +1,121 @@
+#include "command.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cli_error.h"
+#include "driver/buffers.h"
+#include "driver/clock.h"
+#include "driver/context.h"
+#include "driver/loop.h"
+#include "driver/report.h"
+#include "json_report.h"
+#include "levels.h"
+#include "options.h"
+#include "profile.h"
+#include "progress.h"
+#include "run_times.h"
+#include "stats_report.h"
+#include "term_input.h"
+#include "trace.h"
+#include "watchers.h"
+
+namespace {
+
+// The level of T(n) that the options run to its end, or 0 for any other run.
+int whole_level_run(const cli_options& o) {
+    int n = o.source == term_source::builtin ? builtin_level
+            : o.source == term_source::level ? o.level
+                                             : 0;
+    if (n == 0 || (o.max_steps != no_step_limit && o.max_steps < nivel_steps(n))) return 0;
+    return n;
+}
+
+// The progress display, with the steps and work of the run when known.
+std::unique_ptr<progress_watcher> progress_display(const cli_options& o) {
+    int n = whole_level_run(o);
+    if (n == 0) return std::make_unique<progress_watcher>(stderr, 0, 0, o.repeat);
+    return std::make_unique<progress_watcher>(stderr, nivel_steps(n), nivel_work_bytes(n),
+                                              o.repeat);
+}
+
+// Adds the watchers that the options ask for, opened before anything runs.
+void add_watchers(const cli_options& o, watcher_list& watchers) {
+    if (o.trace) watchers.add(std::make_unique<trace_watcher>(stderr));
+    if (!o.profile_path.empty()) watchers.add(std::make_unique<profile_watcher>(o.profile_path));
+    if (o.progress) watchers.add(progress_display(o));
+}
+
+// Puts the initial term back at the start of entrada for another run.
+void restore_term(const std::string& initial) {
+    std::memcpy(entrada, initial.data(), initial.size());
+    entrada[initial.size()] = '\0';
+}
+
+// Throws the capacity error of a run that stopped for want of room.
+void check_room(const run_record& rec) {
+    if (rec.stop != stop_reason::capacity) return;
+    throw cli_error(exit_failed, "step " + std::to_string(rec.steps + 1) +
+                                     " would make a term of " + std::to_string(rec.refused_length) +
+                                     " bytes, which does not fit the " +
+                                     std::to_string(buffer_capacity) + "-byte buffer with its NUL");
+}
+
+// The exit status of a run that finished: only the step limit is not 0.
+int exit_status_of(const run_record& rec) {
+    return rec.stop == stop_reason::max_steps ? exit_limited : exit_ok;
+}
+
+// Runs the term the options name, as often as they say, and reports.
+int reduce(const cli_options& o) {
+    prepara_buffers();
+    const int32_t length = load_term(o, entrada, buffer_capacity);
+    watcher_list watchers;
+    add_watchers(o, watchers);
+    const std::string initial =
+        o.repeat > 1 ? std::string(entrada, static_cast<size_t>(length)) : "";
+    run_times times;
+    run_record rec;
+    for (int r = 0; r < o.repeat; r++) {
+        if (r > 0) restore_term(initial);
+        watchers.start(entrada, length);
+        const run_clock::time_point started = o.repeat > 1 ? run_clock::now() : process_start();
+        rec =
+            reduz_termo(entrada, saida, buffer_capacity, length, o.max_steps, watchers.observer());
+        times.seconds.push_back(seconds_since(started));
+        watchers.finish(rec);
+        check_room(rec);
+    }
+    if (!o.json) {
+        escreve_termo(stdout, rec.final_term, rec.final_length);
+        // A single run's time covers writing the term, as the benchmark's
+        // always has.
+        if (o.repeat == 1) times.seconds[0] = seconds_since(process_start());
+        escreve_tempo(stdout, times.median());
+    }
+    // Read once the times are taken, so that they do not include it.
+    const run_context context = o.json || o.stats ? read_run_context() : run_context{};
+    if (o.json) write_json_report(stdout, rec, times, context);
+    if (o.stats) {
+        std::fflush(stdout);
+        write_stats_report(stderr, rec, times, context);
+    }
+    return exit_status_of(rec);
+}
+
+}  // namespace
+
+int run_command(int argc, char** argv) {
+    parsed_command_line parsed = parse_options(argc, argv);
+    if (parsed.exit_status) return *parsed.exit_status;
+    try {
+        return reduce(parsed.options);
+    } catch (const cli_error& e) {
+        std::fflush(stderr);
+        report_error(e.what());
+        return e.exit_status;
+    }
+}

@@ -1,0 +1,104 @@
+#include "options.h"
+
+#include <CLI/CLI.hpp>
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "cli_error.h"
+#include "levels.h"
+
+namespace {
+
+// Help with one line an option: its name, the name of its value and what it
+// does, without the list of the options it excludes.
+class one_line_formatter : public CLI::Formatter {
+  public:
+    one_line_formatter() { column_width(20); }
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        return opt->get_type_size() == 0 ? "" : " " + opt->get_type_name();
+    }
+};
+
+// A check that a number lies in [lowest, highest], with a message that names
+// both, and nothing added to the name of the value in the help.
+template <typename T>
+CLI::Range in_range(T lowest, T highest) {
+    CLI::Range range(lowest, highest);
+    range.description("");
+    return range;
+}
+
+const std::string level_help = "reduce the built-in term T(N), N from 1 to " +
+                               std::to_string(largest_level()) + " (default: T(" +
+                               std::to_string(builtin_level) + "))";
+
+// Which of the three term options was given, if any; CLI11 has already made
+// sure that at most one was.
+term_source chosen_source(const CLI::Option* level, const CLI::Option* term,
+                          const CLI::Option* file) {
+    if (level->count() > 0) return term_source::level;
+    if (term->count() > 0) return term_source::text;
+    if (file->count() > 0) return term_source::file;
+    return term_source::builtin;
+}
+
+}  // namespace
+
+parsed_command_line parse_options(int argc, char** argv) {
+    parsed_command_line parsed;
+    cli_options& o = parsed.options;
+    CLI::App app{"Reduces a term of combinatory logic by string rewriting and times the run.",
+                 "reduz"};
+    app.footer(
+        "At most one of --level, --term and --file. --repeat takes neither --trace nor "
+        "--profile, and --progress does not go with --trace.\n"
+        "Exit status: 0 the term was reduced as far as it goes (done, no-rule, missing-items), "
+        "3 --max-steps was reached, 1 the run could not finish (a step would not fit the buffer, "
+        "or "
+        "the profile could not be written), 2 bad input.");
+    app.formatter(std::make_shared<one_line_formatter>());
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");
+    auto* level = app.add_option("--level", o.level, level_help)
+                      ->check(in_range(1, largest_level()))
+                      ->type_name("N");
+    auto* term = app.add_option("--term", o.term_text, "reduce TEXT, taken byte for byte")
+                     ->type_name("TEXT");
+    auto* file = app.add_option("--file", o.file_path,
+                                "reduce the term in PATH (- for standard input), less one "
+                                "trailing newline")
+                     ->type_name("PATH");
+    level->excludes(term)->excludes(file);
+    term->excludes(file);
+    app.add_option("--max-steps", o.max_steps, "stop after N steps")
+        ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
+        ->type_name("N");
+    app.add_flag("--json", o.json, "write the report as one JSON object");
+    app.add_flag("--stats", o.stats, "write the record of the run to standard error");
+    auto* trace =
+        app.add_flag("--trace", o.trace, "write every term, as STEP<TAB>TERM, to standard error");
+    auto* profile = app.add_option("--profile", o.profile_path,
+                                   "write step,head,length of every step to the CSV FILE")
+                        ->type_name("FILE");
+    auto* progress =
+        app.add_flag("--progress", o.progress, "show the run's progress on standard error");
+    auto* repeat = app.add_option("--repeat", o.repeat, "run N times, each from the initial term")
+                       ->check(in_range(1, INT_MAX))
+                       ->type_name("N");
+    repeat->excludes(trace)->excludes(profile);
+    progress->excludes(trace);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        parsed.exit_status = app.exit(e);
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        report_error(e.what());
+        parsed.exit_status = exit_bad_input;
+        return parsed;
+    }
+    o.source = chosen_source(level, term, file);
+    return parsed;
+}

@@ -1,0 +1,34 @@
+// The command line: which term to reduce, how, and what to report.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "driver/loop.h"
+
+enum class term_source { builtin, level, text, file };
+
+struct cli_options {
+    term_source source = term_source::builtin;
+    int level = 0;          // for term_source::level
+    std::string term_text;  // for term_source::text
+    std::string file_path;  // for term_source::file; "-" is standard input
+    int64_t max_steps = no_step_limit;
+    bool json = false;
+    bool stats = false;
+    bool trace = false;
+    bool progress = false;
+    std::string profile_path;  // empty: no profile
+    int repeat = 1;
+};
+
+// What parsing the command line came to: the options to run with, or an exit
+// status to end with at once (after --help, --version or a bad option, whose
+// message has been written).
+struct parsed_command_line {
+    cli_options options;
+    std::optional<int> exit_status;
+};
+
+parsed_command_line parse_options(int argc, char** argv);

@@ -1,0 +1,30 @@
+#include "profile.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+
+#include "cli_error.h"
+
+profile_watcher::profile_watcher(const std::string& path)
+    : path_(path), out_(std::fopen(path.c_str(), "w")) {
+    if (out_ == nullptr)
+        throw cli_error(exit_bad_input, "cannot write " + path + ": " + std::strerror(errno));
+}
+
+profile_watcher::~profile_watcher() {
+    if (out_ != nullptr) std::fclose(out_);
+}
+
+void profile_watcher::start(const char*, int32_t) { std::fputs("step,head,length\n", out_); }
+
+void profile_watcher::after_step(int64_t step, char head, const char*, int32_t length) {
+    std::fprintf(out_, "%" PRId64 ",%c,%" PRId32 "\n", step, head, length);
+}
+
+void profile_watcher::finish(const run_record&) {
+    const bool failed = std::ferror(out_) != 0;
+    const bool closed = std::fclose(out_) == 0;
+    out_ = nullptr;
+    if (failed || !closed) throw cli_error(exit_failed, "cannot write " + path_);
+}

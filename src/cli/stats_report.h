@@ -1,0 +1,12 @@
+// --stats: the record of the run as a readable block, opening with where it
+// ran on one line.
+#pragma once
+
+#include <cstdio>
+
+#include "driver/context.h"
+#include "driver/loop.h"
+#include "run_times.h"
+
+void write_stats_report(std::FILE* out, const run_record& rec, const run_times& times,
+                        const run_context& context);

@@ -1,0 +1,12 @@
+// The initial term, from the option that names it, checked before any step.
+#pragma once
+
+#include <cstdint>
+
+#include "options.h"
+
+// Writes the term that the options name, and its NUL, from the start of
+// buffer (capacity bytes); returns its length. Throws cli_error with
+// exit_bad_input when the file cannot be read, or when the term holds a NUL,
+// does not fit with its NUL, or has unbalanced parentheses.
+int32_t load_term(const cli_options& options, char* buffer, int32_t capacity);

@@ -1,0 +1,17 @@
+#include "watchers.h"
+
+void watcher_list::start(const char* term, int32_t length) {
+    for (const auto& w : watchers_) w->start(term, length);
+}
+
+void watcher_list::finish(const run_record& rec) {
+    for (const auto& w : watchers_) w->finish(rec);
+}
+
+const step_observer* watcher_list::observer() { return watchers_.empty() ? nullptr : &observer_; }
+
+void watcher_list::after_each_step(void* context, int64_t step, char head, const char* term,
+                                   int32_t length) {
+    for (const auto& w : static_cast<watcher_list*>(context)->watchers_)
+        w->after_step(step, head, term, length);
+}

@@ -1,0 +1,235 @@
+// The command line through the real executable: each stop with its exit
+// status and report, each bad input with its status and message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver/builtin_term.h"
+#include "reduz_process.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::regex time_line("\nTempo = [0-9]+\\.[0-9]{6}");
+
+// Checks a text report: the final term byte for byte, a newline and the time
+// line with no newline after it.
+void expect_report(const std::string& out, const std::string& term) {
+    ASSERT_EQ(out.substr(0, term.size()), term);
+    EXPECT_TRUE(std::regex_match(out.substr(term.size()), time_line)) << out;
+}
+
+struct cli_case {
+    const char* name;
+    std::vector<std::string> args;  // "@FILE" stands for a file holding file_bytes
+    std::string file_bytes;
+    std::string in_bytes;  // standard input
+    int exit_status;
+    std::optional<std::string> term;  // the reported term; none: nothing on stdout
+    const char* err;                  // what standard error holds; "" for nothing
+};
+
+std::ostream& operator<<(std::ostream& out, const cli_case& c) { return out << c.name; }
+
+class Cli : public testing::TestWithParam<cli_case> {};
+
+TEST_P(Cli, ExitsAndReportsAsTheCaseSays) {
+    const cli_case& c = GetParam();
+    scratch_dir dir;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+        if (a == "@FILE") a = dir.write("term", c.file_bytes);
+    process_result r = run_reduz(args, c.in_bytes);
+    EXPECT_EQ(r.exit_status, c.exit_status);
+    if (c.term) {
+        expect_report(r.out, *c.term);
+    } else {
+        EXPECT_EQ(r.out, "");
+    }
+    if (*c.err == '\0') {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_EQ(r.err, "reduz: error: "s + c.err + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cli,
+    testing::Values(
+        cli_case{"Done", {"--term", "S(KI)Kab"}, "", "", 0, "a", ""},
+        cli_case{"EmptyTerm", {"--term", ""}, "", "", 0, "", ""},
+        cli_case{"NoRule", {"--term", "Kxyz"}, "", "", 0, "xz", ""},
+        cli_case{"MissingItems", {"--term", "I(SKa)"}, "", "", 0, "SKa", ""},
+        cli_case{"MaxSteps", {"--term", "YI", "--max-steps", "5"}, "", "", 3, "(YI)", ""},
+        cli_case{"MaxStepsZero", {"--term", "Kab", "--max-steps", "0"}, "", "", 3, "Kab", ""},
+        cli_case{"MaxStepsNotReached", {"--term", "Kab", "--max-steps", "1"}, "", "", 0, "a", ""},
+        cli_case{"RepeatPrintsTheFinalTermOnce",
+                 {"--term", "SKKa", "--repeat", "3"},
+                 "",
+                 "",
+                 0,
+                 "a",
+                 ""},
+        cli_case{"FileLosesOneLf", {"--file", "@FILE"}, "KIab\n\n", "", 0, "b\n", ""},
+        cli_case{"StdinLosesOneCrLf", {"--file", "-"}, "", "KIab\r\n", 0, "b", ""},
+        cli_case{"FileKeepsALoneCr", {"--file", "@FILE"}, "KIab\r", "", 0, "b\r", ""},
+        // Doubles about every three steps until a step would overrun.
+        cli_case{"Capacity",
+                 {"--term", "DYSI(YS)"},
+                 "",
+                 "",
+                 1,
+                 std::nullopt,
+                 "step 100 would make a term of 151481829 bytes, which does not fit the "
+                 "100000000-byte buffer with its NUL"},
+        cli_case{"CloseWithoutOpen",
+                 {"--term", "K(a))b"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "unbalanced parentheses: ')' without its '(' at offset 4"},
+        cli_case{"OpenNeverClosed",
+                 {"--term", "K(a)((b)"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "unbalanced parentheses: '(' never closed at offset 4"},
+        cli_case{"NulInFile",
+                 {"--file", "@FILE"},
+                 "K\0a"s,
+                 "",
+                 2,
+                 std::nullopt,
+                 "NUL byte in the term at offset 1"},
+        cli_case{"UnreadableFile",
+                 {"--file", "/nonexistent/term"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "cannot read /nonexistent/term: No such file or directory"},
+        cli_case{"DirectoryAsFile",
+                 {"--file", "/"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "cannot read /: Is a directory"},
+        cli_case{"UnwritableProfile",
+                 {"--term", "K", "--profile", "/nonexistent/p.csv"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "cannot write /nonexistent/p.csv: No such file or directory"},
+        cli_case{"TwoTerms",
+                 {"--level", "3", "--term", "K"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--level excludes --term"},
+        cli_case{"RepeatWithTrace",
+                 {"--repeat", "2", "--trace"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--trace excludes --repeat"},
+        cli_case{"UnknownOption",
+                 {"--bogus"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "The following argument was not expected: --bogus"},
+        cli_case{"NegativeMaxSteps",
+                 {"--max-steps", "-1"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--max-steps: Value -1 not in range 0 to 9223372036854775807"},
+        cli_case{"NoRuns",
+                 {"--repeat", "0"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--repeat: Value 0 not in range 1 to 2147483647"},
+        cli_case{"LevelZero",
+                 {"--level", "0"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--level: Value 0 not in range 1 to 2539"},
+        // T(2540) would peak at 100,031,562 bytes; T(2539) at 99,952,825.
+        cli_case{"LevelAboveTheLargest",
+                 {"--level", "2540"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--level: Value 2540 not in range 1 to 2539"}),
+    [](const testing::TestParamInfo<cli_case>& info) { return std::string(info.param.name); });
+
+TEST(Cli, TheLargestLevelIsAccepted) {
+    process_result r = run_reduz({"--level", "2539", "--max-steps", "0"});
+    EXPECT_EQ(r.exit_status, 3);
+    std::string term(static_cast<size_t>(nivel_length(2539)) + 1, '\0');
+    term.resize(static_cast<size_t>(escreve_nivel(term.data(), 2539)));
+    expect_report(r.out, term);
+}
+
+// Ka(x...x) reduces to a in one step: a term of exactly the buffer's size
+// has no room for its NUL, one byte less fits, whatever line end follows.
+TEST(Cli, TheTermMustFitTheBufferWithItsNul) {
+    constexpr size_t capacity = 100'000'000;
+    scratch_dir dir;
+    std::string fits = "Ka(" + std::string(capacity - 5, 'x') + ")";
+    process_result ok = run_reduz({"--file", dir.write("fits", fits + "\r\n")});
+    EXPECT_EQ(ok.exit_status, 0);
+    expect_report(ok.out, "a");
+    fits.insert(3, "x");
+    process_result too_long = run_reduz({"--file", dir.write("too-long", fits + "\n")});
+    EXPECT_EQ(too_long.exit_status, 2);
+    EXPECT_EQ(too_long.out, "");
+    EXPECT_EQ(too_long.err,
+              "reduz: error: the term does not fit the 100000000-byte buffer with its NUL\n");
+}
+
+// Nothing half-done: a bad term is refused before the profile is opened.
+TEST(Cli, BadInputLeavesNoProfileBehind) {
+    scratch_dir dir;
+    process_result r = run_reduz({"--term", "(a", "--profile", dir.at("p.csv")});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.at("p.csv")));
+}
+
+TEST(Cli, HelpGivesEveryOptionALine) {
+    process_result r = run_reduz({"--help"});
+    EXPECT_EQ(r.exit_status, 0);
+    for (const char* option :
+         {"--help", "--version", "--level N", "--term TEXT", "--file PATH", "--max-steps N",
+          "--json", "--stats", "--trace", "--profile FILE", "--progress", "--repeat N"}) {
+        std::regex line("\n  (-h,)?"s + option + " +[a-z][^\n]+\n");
+        EXPECT_TRUE(std::regex_search(r.out, line)) << option;
+    }
+}
+
+TEST(Cli, VersionPrintsTheVersion) {
+    process_result r = run_reduz({"--version"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "reduz " REDUZ_VERSION "\n");
+}
+
+}  // namespace

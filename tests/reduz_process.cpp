@@ -1,0 +1,55 @@
+#include "reduz_process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+scratch_dir::scratch_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "reduz-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+scratch_dir::~scratch_dir() { std::filesystem::remove_all(path); }
+
+std::string scratch_dir::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(at(name), std::ios::binary) << bytes;
+    return at(name);
+}
+
+// The child's side: standard streams on the three files, then the program.
+[[noreturn]] void exec_reduz(const std::vector<std::string>& args, const scratch_dir& dir) {
+    dup2(open(dir.at("stdin").c_str(), O_RDONLY), 0);
+    dup2(open(dir.at("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    dup2(open(dir.at("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    std::vector<char*> argv{const_cast<char*>(REDUZ_EXECUTABLE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(REDUZ_EXECUTABLE, argv.data());
+    _exit(127);
+}
+
+process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes) {
+    scratch_dir dir;
+    dir.write("stdin", in_bytes);
+    pid_t pid = fork();
+    if (pid == 0) exec_reduz(args, dir);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    process_result result;
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    result.out = read_file(dir.at("stdout"));
+    result.err = read_file(dir.at("stderr"));
+    return result;
+}

@@ -1,0 +1,29 @@
+// Runs the reduz executable as a separate process, for tests of its command
+// line, and collects what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct process_result {
+    int exit_status = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs reduz with args (any bytes but NUL), standard input reading in_bytes.
+process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "");
+
+// A fresh directory for one test's files, removed with the object.
+struct scratch_dir {
+    std::string path;
+    scratch_dir();
+    ~scratch_dir();
+    // Writes bytes to the file name in the directory; returns its path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+    // The path of name in the directory.
+    std::string at(const std::string& name) const { return path + "/" + name; }
+};
+
+// The whole content of the file at path.
+std::string read_file(const std::string& path);
