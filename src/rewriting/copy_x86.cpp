@@ -1,0 +1,94 @@
+// The AVX2 copy and move, built for any x86-64 and chosen at run time.
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "hints.h"
+#include "kernels.h"
+
+namespace {
+
+using vec = __m256i;
+constexpr size_t vec_size = sizeof(vec);
+constexpr size_t round_size = 4 * vec_size;
+
+avx2_function inline vec load(const char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const vec*>(p));
+}
+
+avx2_function inline void store(char* p, vec v) {
+    _mm256_storeu_si256(reinterpret_cast<vec*>(p), v);
+}
+
+// Copies 128-byte rounds from offset i on while a whole round fits, and
+// returns the offset after the last one. The four loads of a round come
+// before its stores, so that a move to a lower address reads every byte
+// before it is overwritten.
+avx2_function size_t copy_rounds(char* d, const char* s, size_t i, size_t n) {
+    for (; i + round_size <= n; i += round_size) {
+        vec a = load(s + i);
+        vec b = load(s + i + vec_size);
+        vec c = load(s + i + 2 * vec_size);
+        vec e = load(s + i + 3 * vec_size);
+        store(d + i, a);
+        store(d + i + vec_size, b);
+        store(d + i + 2 * vec_size, c);
+        store(d + i + 3 * vec_size, e);
+    }
+    return i;
+}
+
+// As copy_rounds with streaming stores, for buffers that do not overlap;
+// n >= 32. The first vector goes with an ordinary store, so that the rounds
+// start on a 32-byte aligned destination, as streaming stores need.
+avx2_function size_t stream_rounds(char* d, const char* s, size_t n) {
+    store(d, load(s));
+    size_t i = vec_size - (reinterpret_cast<uintptr_t>(d) & (vec_size - 1));
+    for (; i + round_size <= n; i += round_size) {
+        vec a = load(s + i);
+        vec b = load(s + i + vec_size);
+        vec c = load(s + i + 2 * vec_size);
+        vec e = load(s + i + 3 * vec_size);
+        _mm256_stream_si256(reinterpret_cast<vec*>(d + i), a);
+        _mm256_stream_si256(reinterpret_cast<vec*>(d + i + vec_size), b);
+        _mm256_stream_si256(reinterpret_cast<vec*>(d + i + 2 * vec_size), c);
+        _mm256_stream_si256(reinterpret_cast<vec*>(d + i + 3 * vec_size), e);
+    }
+    _mm_sfence();
+    return i;
+}
+
+// Copies the bytes from offset i to n, fewer than a round, in vectors; n >=
+// 32. `last` holds the 32 bytes that end at n as they were before any store,
+// and goes last, over whatever the whole vectors left short of n.
+avx2_function void copy_tail(char* d, const char* s, size_t i, size_t n, vec last) {
+    for (; i + vec_size <= n; i += vec_size) store(d + i, load(s + i));
+    store(d + n - vec_size, last);
+}
+
+}  // namespace
+
+avx2_function void copy_avx2(char* destino, const char* origem, size_t n) {
+    if (n < vec_size) {
+        std::memcpy(destino, origem, n);
+        return;
+    }
+    vec last = load(origem + n - vec_size);
+    size_t i = n >= stream_threshold ? stream_rounds(destino, origem, n)
+                                     : copy_rounds(destino, origem, 0, n);
+    copy_tail(destino, origem, i, n, last);
+}
+
+avx2_function void move_left_avx2(char* destino, const char* origem, size_t n) {
+    if (n < vec_size) {
+        std::memmove(destino, origem, n);
+        return;
+    }
+    vec last = load(origem + n - vec_size);
+    size_t i = copy_rounds(destino, origem, 0, n);
+    copy_tail(destino, origem, i, n, last);
+}
+
+#endif
