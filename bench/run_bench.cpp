@@ -92,10 +92,10 @@ void libc_memcpy(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
 void libc_memmove(char* d, const char* s, size_t n) { std::memmove(d, s, n); }
 
 // Measures one level: each repetition runs it, replays its floor with the
-// copy path's kernels and with libc's, and every so often the byte loop.
-// The floor is the faster replay; the ratio to it is the median of the
-// repetitions' own ratios, which a drift of the machine's speed between
-// repetitions does not move.
+// copy path's kernels and with libc's, and, for the first byte_repetitions,
+// the byte loop. The floor is the faster replay; the ratio to it is the
+// median of the repetitions' own ratios, which a drift of the machine's
+// speed between repetitions does not move, printed with its range.
 void measure(int n, int repetitions, int byte_repetitions) {
     std::vector<replay_step> steps = record_run(n);
     std::vector<double> run, floor_path, floor_libc, ratio, byte_loop;
@@ -108,16 +108,19 @@ void measure(int n, int repetitions, int byte_repetitions) {
         if (r < byte_repetitions) byte_loop.push_back(time_byte_loop(n, rec.steps));
     }
     double t = median(run);
-    std::printf("T(%d)  %lld steps, %.1f GB of work, peak %.1f MB\n", n,
-                static_cast<long long>(rec.steps), rec.work_bytes / 1e9, rec.peak_length / 1e6);
+    std::printf("T(%d)  %lld steps, %.1f GB of work, peak %.1f MB; medians of %d runs\n", n,
+                static_cast<long long>(rec.steps), rec.work_bytes / 1e9, rec.peak_length / 1e6,
+                repetitions);
     std::printf("  run        %8.3f s  %6.2f GB/s\n", t, rec.work_bytes / t / 1e9);
     std::printf("  floor      %8.3f s  (%s kernels %.3f s, libc %.3f s)\n",
                 std::min(median(floor_path), median(floor_libc)), copy_path_name(),
                 median(floor_path), median(floor_libc));
-    std::printf("  run/floor  %8.3f\n", median(ratio));
+    std::printf("  run/floor  %8.3f  (%.3f to %.3f)\n", median(ratio),
+                *std::min_element(ratio.begin(), ratio.end()),
+                *std::max_element(ratio.begin(), ratio.end()));
     if (!byte_loop.empty()) {
         double b = median(byte_loop);
-        std::printf("  byte loop  %8.3f s  byte-loop/run %.2f (%zu runs)\n", b, b / t,
+        std::printf("  byte loop  %8.3f s  byte-loop/run %.2f  (%zu runs)\n", b, b / t,
                     byte_loop.size());
     }
     std::fflush(stdout);
@@ -131,9 +134,13 @@ int main(int argc, char** argv) {
     prepara_buffers();
     record_run(builtin_level);
     run_context context = read_run_context();
-    std::printf("cpu %s, copy path %s, huge pages %s; medians of %d repetitions (byte loop %d)\n",
-                context.cpu.c_str(), context.copy_path.c_str(), context.huge_pages ? "yes" : "no",
-                repetitions, std::min(byte_repetitions, repetitions));
-    for (int n : {builtin_level, 500, 200}) measure(n, repetitions, byte_repetitions);
+    std::printf("cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
+                context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+    // A level's work grows as the cube of n and its noise does not shrink
+    // with it, so the smaller levels repeat more often.
+    for (int n : {builtin_level, 500, 200}) {
+        int more = (builtin_level / n) * (builtin_level / n);
+        measure(n, repetitions * more, byte_repetitions * more);
+    }
     return 0;
 }

@@ -67,7 +67,7 @@ TEST_P(Kernels, CopyAroundTheStreamingThreshold) {
 #if defined(__x86_64__)
     const size_t threshold = stream_threshold;
 #else
-    const size_t threshold = size_t{16} << 20;
+    const size_t threshold = size_t{12} << 20;
 #endif
     const std::string source = random_bytes(threshold + 400, 2);
     std::vector<char> buffer(threshold + 512);

@@ -20,11 +20,12 @@ void move_left_portable(char* destino, const char* origem, size_t n);
 int32_t casa_parenteses_portable(const char* texto, int32_t* pos);
 
 #if defined(__x86_64__)
-// Copies above this size use streaming stores, which go around the cache.
-// Measured here (32 MiB L3): copying back and forth between two buffers,
-// ordinary stores fall from 32 GB/s at 8 MiB to 17 at 16 MiB and 11 at
-// 32 MiB, while streaming stores hold 18 at every size.
-constexpr size_t stream_threshold = size_t{16} << 20;
+// Copies from this size on use streaming stores, which go around the cache.
+// Measured here (32 MiB L3, shared): copying back and forth between two
+// buffers, ordinary stores fall from 35 GB/s at 4 MiB to 18 at 12 MiB and
+// 11 at 20 MiB, while streaming stores hold 17-18 at every size; the whole
+// T(1000) run with them from 12 MiB on took 6.5 s against 8.5 s without.
+constexpr size_t stream_threshold = size_t{12} << 20;
 
 // As copy_portable, with AVX2.
 void copy_avx2(char* destino, const char* origem, size_t n);
