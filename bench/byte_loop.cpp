@@ -41,8 +41,6 @@ void rewrite(const char* s, char* d) {
     char* p = d;
     switch (s[0]) {
         case 'I':
-            p = x(p, 1);
-            break;
         case 'K':
             p = x(p, 1);
             break;

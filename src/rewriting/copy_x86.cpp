@@ -60,8 +60,9 @@ avx2_function size_t stream_rounds(char* d, const char* s, size_t i, size_t n) {
 // Copies n >= 32 bytes forward, to a separate buffer or to a lower address
 // in the same one. The first and last 32 bytes are loaded before any store
 // and stored after all the others, with the values they had; in between,
-// every store is 32-byte aligned on the destination (measured 1.2x on
-// copies to a misaligned destination).
+// every store is 32-byte aligned on the destination, so that no store
+// splits a cache line (measured: 29-32 GB/s at 4 MiB whatever the offsets
+// of source and destination).
 avx2_function void copy_forward(char* d, const char* s, size_t n, bool streaming) {
     vec first = load(s);
     vec last = load(s + n - vec_size);
