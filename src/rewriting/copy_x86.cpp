@@ -22,38 +22,34 @@ avx2_function inline void store(char* p, vec v) {
     _mm256_storeu_si256(reinterpret_cast<vec*>(p), v);
 }
 
+// Stores v at p, with a streaming store when asked, for which p must be
+// 32-byte aligned.
+template <bool streaming>
+avx2_function inline void put(char* p, vec v) {
+    if constexpr (streaming) {
+        _mm256_stream_si256(reinterpret_cast<vec*>(p), v);
+    } else {
+        store(p, v);
+    }
+}
+
 // Copies 128-byte rounds from offset i on while a whole round fits, and
 // returns the offset after the last one. The four loads of a round come
 // before its stores, so that a move to a lower address reads every byte
-// before it is overwritten.
+// before it is overwritten. Streaming is for buffers that do not overlap.
+template <bool streaming>
 avx2_function size_t copy_rounds(char* d, const char* s, size_t i, size_t n) {
     for (; i + round_size <= n; i += round_size) {
         vec a = load(s + i);
         vec b = load(s + i + vec_size);
         vec c = load(s + i + 2 * vec_size);
         vec e = load(s + i + 3 * vec_size);
-        store(d + i, a);
-        store(d + i + vec_size, b);
-        store(d + i + 2 * vec_size, c);
-        store(d + i + 3 * vec_size, e);
+        put<streaming>(d + i, a);
+        put<streaming>(d + i + vec_size, b);
+        put<streaming>(d + i + 2 * vec_size, c);
+        put<streaming>(d + i + 3 * vec_size, e);
     }
-    return i;
-}
-
-// As copy_rounds with streaming stores, for buffers that do not overlap;
-// d + i must be 32-byte aligned.
-avx2_function size_t stream_rounds(char* d, const char* s, size_t i, size_t n) {
-    for (; i + round_size <= n; i += round_size) {
-        vec a = load(s + i);
-        vec b = load(s + i + vec_size);
-        vec c = load(s + i + 2 * vec_size);
-        vec e = load(s + i + 3 * vec_size);
-        _mm256_stream_si256(reinterpret_cast<vec*>(d + i), a);
-        _mm256_stream_si256(reinterpret_cast<vec*>(d + i + vec_size), b);
-        _mm256_stream_si256(reinterpret_cast<vec*>(d + i + 2 * vec_size), c);
-        _mm256_stream_si256(reinterpret_cast<vec*>(d + i + 3 * vec_size), e);
-    }
-    _mm_sfence();
+    if constexpr (streaming) _mm_sfence();
     return i;
 }
 
@@ -67,7 +63,7 @@ avx2_function void copy_forward(char* d, const char* s, size_t n, bool streaming
     vec first = load(s);
     vec last = load(s + n - vec_size);
     size_t i = vec_size - (reinterpret_cast<uintptr_t>(d) & (vec_size - 1));
-    i = streaming ? stream_rounds(d, s, i, n) : copy_rounds(d, s, i, n);
+    i = streaming ? copy_rounds<true>(d, s, i, n) : copy_rounds<false>(d, s, i, n);
     for (; i + vec_size <= n; i += vec_size) store(d + i, load(s + i));
     store(d + n - vec_size, last);
     store(d, first);
