@@ -16,13 +16,15 @@ constexpr int64_t smallest = int64_t{1} << 10;
 constexpr int64_t largest = int64_t{16} << 20;
 
 // Copies range(0) bytes back and forth between the two buffers, as the rule
-// steps do.
+// steps do, to range(1) bytes past the start of the other buffer: a rule's
+// remainder lands at any offset.
 void copy_to_the_other_buffer(benchmark::State& state, copy_kernel copy) {
     size_t n = static_cast<size_t>(state.range(0));
+    size_t offset = static_cast<size_t>(state.range(1));
     char* from = entrada;
     char* to = saida;
     for (auto _ : state) {
-        copy(to, from, n);
+        copy(to + offset, from, n);
         benchmark::ClobberMemory();
         std::swap(from, to);
     }
@@ -56,8 +58,13 @@ void scan_group(benchmark::State& state, scan_kernel scan) {
 void libc_memcpy(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
 void libc_memmove(char* d, const char* s, size_t n) { std::memmove(d, s, n); }
 
-void add(const std::string& name, void (*bench)(benchmark::State&, copy_kernel), copy_kernel k) {
-    benchmark::RegisterBenchmark(name.c_str(), bench, k)
+void add_copy(const std::string& name, copy_kernel k) {
+    benchmark::RegisterBenchmark(name.c_str(), copy_to_the_other_buffer, k)
+        ->ArgsProduct({benchmark::CreateRange(smallest, largest, 4), {0, 5}});
+}
+
+void add_move(const std::string& name, copy_kernel k) {
+    benchmark::RegisterBenchmark(name.c_str(), move_in_place, k)
         ->RangeMultiplier(4)
         ->Range(smallest, largest);
 }
@@ -77,15 +84,15 @@ int main(int argc, char** argv) {
     // The portable copy and move are memcpy and memmove themselves.
 #if defined(__x86_64__)
     bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    add("copy/memcpy", copy_to_the_other_buffer, libc_memcpy);
-    if (avx2) add("copy/avx2", copy_to_the_other_buffer, copy_avx2);
-    add("move/memmove", move_in_place, libc_memmove);
-    if (avx2) add("move/avx2", move_in_place, move_left_avx2);
+    add_copy("copy/memcpy", libc_memcpy);
+    if (avx2) add_copy("copy/avx2", copy_avx2);
+    add_move("move/memmove", libc_memmove);
+    if (avx2) add_move("move/avx2", move_left_avx2);
     add_scan("scan/portable", casa_parenteses_portable);
     if (avx2) add_scan("scan/avx2", casa_parenteses_avx2);
 #else
-    add("copy/memcpy", copy_to_the_other_buffer, libc_memcpy);
-    add("move/memmove", move_in_place, libc_memmove);
+    add_copy("copy/memcpy", libc_memcpy);
+    add_move("move/memmove", libc_memmove);
     add_scan("scan/portable", casa_parenteses_portable);
 #endif
     benchmark::Initialize(&argc, argv);
