@@ -166,11 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(runnable_sets()),
 class CopyPath : public testing::Test {
   protected:
     std::string at_start = copy_path_name();
-    void TearDown() override { escolhe_copy_path(at_start.c_str()); }
+    void TearDown() override { choose_copy_path(at_start.c_str()); }
 };
 
 TEST_F(CopyPath, PortableCanBeChosenAndItsKernelsRun) {
-    ASSERT_TRUE(escolhe_copy_path("portable"));
+    ASSERT_TRUE(choose_copy_path("portable"));
     EXPECT_STREQ(copy_path_name(), "portable");
     EXPECT_EQ(copy_chosen, copy_portable);
     EXPECT_EQ(move_chosen, move_left_portable);
@@ -180,13 +180,13 @@ TEST_F(CopyPath, PortableCanBeChosenAndItsKernelsRun) {
 TEST_F(CopyPath, AnUnknownNameChangesNothing) {
     const char* before = copy_path_name();
     copy_kernel copy_before = copy_chosen;
-    EXPECT_FALSE(escolhe_copy_path("sse9"));
+    EXPECT_FALSE(choose_copy_path("sse9"));
     EXPECT_STREQ(copy_path_name(), before);
     EXPECT_EQ(copy_chosen, copy_before);
 }
 
 TEST_F(CopyPath, TheFastestIsTheLastRunnableSet) {
-    ASSERT_TRUE(escolhe_copy_path(nullptr));
+    ASSERT_TRUE(choose_copy_path(nullptr));
     const kernel_set fastest = runnable_sets().back();
     EXPECT_STREQ(copy_path_name(), fastest.name);
     EXPECT_EQ(copy_chosen, fastest.copy);

@@ -7,6 +7,7 @@
 
 #include "kernels.h"
 
+// The kernels in use, set at start-up and by choose_copy_path.
 extern copy_kernel copy_chosen;
 extern copy_kernel move_chosen;
 extern scan_kernel scan_chosen;
@@ -30,4 +31,4 @@ const char* copy_path_name();
 // Puts the named path in use: "portable", "avx2", or null for the fastest
 // this CPU has. Returns false, changing nothing, for an unknown name or a
 // path the CPU cannot run.
-bool escolhe_copy_path(const char* nome);
+bool choose_copy_path(const char* name);

@@ -39,7 +39,7 @@ void use_avx2() {
 
 // The path named by REDUZ_COPY_PATH when it can run, else the fastest one.
 bool choose_at_start() {
-    return escolhe_copy_path(std::getenv("REDUZ_COPY_PATH")) || escolhe_copy_path(nullptr);
+    return choose_copy_path(std::getenv("REDUZ_COPY_PATH")) || choose_copy_path(nullptr);
 }
 
 const bool chosen_at_start = choose_at_start();
@@ -48,15 +48,15 @@ const bool chosen_at_start = choose_at_start();
 
 const char* copy_path_name() { return chosen_name; }
 
-bool escolhe_copy_path(const char* nome) {
-    bool fastest = nome == nullptr;
+bool choose_copy_path(const char* name) {
+    bool fastest = name == nullptr;
 #if defined(__x86_64__)
-    if ((fastest || std::strcmp(nome, "avx2") == 0) && cpu_has_avx2()) {
+    if ((fastest || std::strcmp(name, "avx2") == 0) && cpu_has_avx2()) {
         use_avx2();
         return true;
     }
 #endif
-    if (!fastest && std::strcmp(nome, "portable") != 0) return false;
+    if (!fastest && std::strcmp(name, "portable") != 0) return false;
     use_portable();
     return true;
 }
