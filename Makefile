@@ -1,9 +1,11 @@
 # The set-up in two commands: `make run` and `make test`. Both install the
-# missing Debian packages, configure and build Release with CMake.
+# missing Debian packages, configure and build Release with CMake. `make
+# bench` and `make microbench` build and run the benchmarks, which take
+# minutes and are no part of the tests.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench microbench clean
 
 all: build
 
@@ -19,6 +21,14 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target reduz_run_bench
+	$(BUILD)/bench/reduz_run_bench
+
+microbench: build
+	cmake --build $(BUILD) -j $(JOBS) --target reduz_kernels_bench
+	$(BUILD)/bench/reduz_kernels_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -8,8 +8,10 @@ constexpr int32_t buffer_capacity = 100'000'000;
 extern char entrada[buffer_capacity];
 extern char saida[buffer_capacity];
 
-// Readies the buffers before their first use.
+// Asks for huge pages behind both buffers; it takes effect only on pages
+// not yet touched, so it runs before their first use.
 void prepara_buffers();
 
-// Whether the buffers are backed by huge pages.
+// Whether both buffers have huge pages behind them now. Pages come with the
+// first touch, so this tells after the buffers have been used.
 bool buffers_on_huge_pages();

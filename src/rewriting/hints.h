@@ -10,3 +10,9 @@
 #define unlikely(x) (x)
 #define noinline
 #endif
+
+// Compiles one function for CPUs with AVX2 and POPCNT, whatever the build's
+// target; it may run only where the CPU reports both.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define avx2_function __attribute__((target("avx2,popcnt")))
+#endif

@@ -1,6 +1,10 @@
+#include "copy.h"
+#include "kernels.h"
 #include "term.h"
 
-int32_t casa_parenteses(const char* texto, int32_t* pos) {
+int32_t casa_parenteses(const char* texto, int32_t* pos) { return scan_chosen(texto, pos); }
+
+int32_t casa_parenteses_portable(const char* texto, int32_t* pos) {
     int32_t depth = 1;
     int32_t i = *pos;
     while (depth != 0) {

@@ -1,0 +1,102 @@
+// Each primitive of a step on its own, on the run's two buffers, from 1 KiB
+// to 16 MiB: the copy path's kernels beside memcpy and memmove.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "driver/buffers.h"
+#include "driver/builtin_term.h"
+#include "rewriting/kernels.h"
+
+namespace {
+
+constexpr int64_t smallest = int64_t{1} << 10;
+constexpr int64_t largest = int64_t{16} << 20;
+
+// Copies range(0) bytes back and forth between the two buffers, as the rule
+// steps do, to range(1) bytes past the start of the other buffer: a rule's
+// remainder lands at any offset.
+void copy_to_the_other_buffer(benchmark::State& state, copy_kernel copy) {
+    size_t n = static_cast<size_t>(state.range(0));
+    size_t offset = static_cast<size_t>(state.range(1));
+    char* from = entrada;
+    char* to = saida;
+    for (auto _ : state) {
+        copy(to + offset, from, n);
+        benchmark::ClobberMemory();
+        std::swap(from, to);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// Moves range(0) bytes two places left in one buffer, as an unwrapping does.
+void move_in_place(benchmark::State& state, copy_kernel move) {
+    size_t n = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        move(entrada, entrada + 2, n);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// Finds the end of a group of about range(0) bytes that holds built-in
+// levels, as D's fourth item does.
+void scan_group(benchmark::State& state, scan_kernel scan) {
+    int level = static_cast<int>(state.range(0) / 31);
+    entrada[0] = '(';
+    int32_t length = escreve_nivel(entrada + 1, level) + 1;
+    entrada[length] = ')';
+    for (auto _ : state) {
+        int32_t pos = 1;
+        benchmark::DoNotOptimize(scan(entrada, &pos));
+    }
+    state.SetBytesProcessed(state.iterations() * (length + 1));
+}
+
+void libc_memcpy(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
+void libc_memmove(char* d, const char* s, size_t n) { std::memmove(d, s, n); }
+
+void add_copy(const std::string& name, copy_kernel k) {
+    benchmark::RegisterBenchmark(name.c_str(), copy_to_the_other_buffer, k)
+        ->ArgsProduct({benchmark::CreateRange(smallest, largest, 4), {0, 5}});
+}
+
+void add_move(const std::string& name, copy_kernel k) {
+    benchmark::RegisterBenchmark(name.c_str(), move_in_place, k)
+        ->RangeMultiplier(4)
+        ->Range(smallest, largest);
+}
+
+void add_scan(const std::string& name, scan_kernel k) {
+    benchmark::RegisterBenchmark(name.c_str(), scan_group, k)
+        ->RangeMultiplier(4)
+        ->Range(smallest, largest);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    prepara_buffers();
+    std::memset(entrada, 'a', buffer_capacity);
+    std::memset(saida, 'b', buffer_capacity);
+    // The portable copy and move are memcpy and memmove themselves.
+#if defined(__x86_64__)
+    bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    add_copy("copy/memcpy", libc_memcpy);
+    if (avx2) add_copy("copy/avx2", copy_avx2);
+    add_move("move/memmove", libc_memmove);
+    if (avx2) add_move("move/avx2", move_left_avx2);
+    add_scan("scan/portable", casa_parenteses_portable);
+    if (avx2) add_scan("scan/avx2", casa_parenteses_avx2);
+#else
+    add_copy("copy/memcpy", libc_memcpy);
+    add_move("move/memmove", libc_memmove);
+    add_scan("scan/portable", casa_parenteses_portable);
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
