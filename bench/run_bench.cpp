@@ -16,7 +16,9 @@
 #include "driver/clock.h"
 #include "driver/context.h"
 #include "driver/loop.h"
+#include "driver/run_times.h"
 #include "rewriting/copy.h"
+#include "rewriting/kernels.h"
 
 namespace {
 
@@ -81,15 +83,6 @@ double time_byte_loop(int n, int64_t steps) {
     return seconds;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t m = v.size() / 2;
-    return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-void libc_memcpy(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
-void libc_memmove(char* d, const char* s, size_t n) { std::memmove(d, s, n); }
-
 // Measures one level: each repetition runs it, replays its floor with the
 // copy path's kernels and with libc's, and, for the first byte_repetitions,
 // the byte loop. The floor is the faster replay; the ratio to it is the
@@ -97,30 +90,30 @@ void libc_memmove(char* d, const char* s, size_t n) { std::memmove(d, s, n); }
 // speed between repetitions does not move, printed with its range.
 void measure(int n, int repetitions, int byte_repetitions) {
     std::vector<replay_step> steps = record_run(n);
-    std::vector<double> run, floor_path, floor_libc, ratio, byte_loop;
+    // The ratios take the same statistics as the times.
+    run_times run, floor_path, floor_libc, ratio, byte_loop;
     run_record rec;
     for (int r = 0; r < repetitions; r++) {
-        run.push_back(time_run(n, &rec));
-        floor_path.push_back(time_floor(steps, copy_chosen, move_chosen));
-        floor_libc.push_back(time_floor(steps, libc_memcpy, libc_memmove));
-        ratio.push_back(run.back() / std::min(floor_path.back(), floor_libc.back()));
-        if (r < byte_repetitions) byte_loop.push_back(time_byte_loop(n, rec.steps));
+        run.seconds.push_back(time_run(n, &rec));
+        floor_path.seconds.push_back(time_floor(steps, copy_chosen, move_chosen));
+        floor_libc.seconds.push_back(time_floor(steps, copy_portable, move_left_portable));
+        ratio.seconds.push_back(run.seconds.back() /
+                                std::min(floor_path.seconds.back(), floor_libc.seconds.back()));
+        if (r < byte_repetitions) byte_loop.seconds.push_back(time_byte_loop(n, rec.steps));
     }
-    double t = median(run);
+    double t = run.median();
     std::printf("T(%d)  %lld steps, %.1f GB of work, peak %.1f MB; medians of %d runs\n", n,
                 static_cast<long long>(rec.steps), rec.work_bytes / 1e9, rec.peak_length / 1e6,
                 repetitions);
     std::printf("  run        %8.3f s  %6.2f GB/s\n", t, rec.work_bytes / t / 1e9);
     std::printf("  floor      %8.3f s  (%s kernels %.3f s, libc %.3f s)\n",
-                std::min(median(floor_path), median(floor_libc)), copy_path_name(),
-                median(floor_path), median(floor_libc));
-    std::printf("  run/floor  %8.3f  (%.3f to %.3f)\n", median(ratio),
-                *std::min_element(ratio.begin(), ratio.end()),
-                *std::max_element(ratio.begin(), ratio.end()));
-    if (!byte_loop.empty()) {
-        double b = median(byte_loop);
+                std::min(floor_path.median(), floor_libc.median()), copy_path_name(),
+                floor_path.median(), floor_libc.median());
+    std::printf("  run/floor  %8.3f  (%.3f to %.3f)\n", ratio.median(), ratio.min(), ratio.max());
+    if (!byte_loop.seconds.empty()) {
+        double b = byte_loop.median();
         std::printf("  byte loop  %8.3f s  byte-loop/run %.2f  (%zu runs)\n", b, b / t,
-                    byte_loop.size());
+                    byte_loop.seconds.size());
     }
     std::fflush(stdout);
 }

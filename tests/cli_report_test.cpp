@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/levels.h"
+#include "driver/builtin_term.h"
 #include "reduz_process.h"
 
 namespace {

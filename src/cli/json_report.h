@@ -5,7 +5,7 @@
 
 #include "driver/context.h"
 #include "driver/loop.h"
-#include "run_times.h"
+#include "driver/run_times.h"
 
 // Writes the record of the run, its time (the median with more than one run,
 // and then every time and the min, median and max too) and where it ran.
