@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "rewriting/rules.h"
-
 namespace {
 
 // Steps over the item at *pos.
@@ -29,10 +27,28 @@ void put_rest(char* d, const char* s, int32_t from) {
     }
 }
 
+// The items each head consumes, written out again here rather than read from
+// the rule table, so that the yardstick stays an independent transcription.
+int items_of(char head) {
+    switch (head) {
+        case 'I':
+        case 'Y':
+            return 1;
+        case 'K':
+            return 2;
+        case 'S':
+        case 'B':
+        case 'C':
+            return 3;
+        default:
+            return 4;
+    }
+}
+
 // Rewrites the head of s into d by the rule of its letter; e[k] ends item k.
 void rewrite(const char* s, char* d) {
     int32_t e[5] = {1, 1, 1, 1, 1};
-    int n = itens_da_regra(s[0]);
+    int n = items_of(s[0]);
     for (int k = 1; k <= n; k++) {
         e[k] = e[k - 1];
         item(s, &e[k]);

@@ -26,10 +26,10 @@ namespace {
 // length of the term it left.
 struct replay_step {
     bool unwrap;
-    int32_t length;
+    int64_t length;
 };
 
-void record_step(void* context, int64_t, char head, const char*, int32_t length) {
+void record_step(void* context, int64_t, char head, const char*, int64_t length) {
     static_cast<std::vector<replay_step>*>(context)->push_back({head == '(', length});
 }
 

@@ -23,7 +23,7 @@ struct small_run {
                           max_steps, &observer);
     }
 
-    static void record_term(void* context, int64_t, char, const char* term, int32_t length) {
+    static void record_term(void* context, int64_t, char, const char* term, int64_t length) {
         static_cast<small_run*>(context)->terms.emplace_back(term, length);
     }
 

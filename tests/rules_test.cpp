@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
+
+#include "rewriting/rule_table.h"
 
 namespace {
 
@@ -97,13 +101,30 @@ TEST(Rules, CopyLargeNestedItemsWhole) {
     EXPECT_EQ(destination.substr(0, expected.size() + 1), expected + '\0');
 }
 
-TEST(ItensDaRegra, CountsTheItemsOfEachRuleAndNoneForOtherBytes) {
-    EXPECT_EQ(itens_da_regra('I'), 1);
-    EXPECT_EQ(itens_da_regra('Y'), 1);
-    EXPECT_EQ(itens_da_regra('K'), 2);
-    for (char head : std::string("SBC")) EXPECT_EQ(itens_da_regra(head), 3);
-    for (char head : std::string("DEF")) EXPECT_EQ(itens_da_regra(head), 4);
-    for (char head : std::string("(x)k\x80")) EXPECT_EQ(itens_da_regra(head), 0);
+// Each rule at the boundary of its item count, with single-byte items a, b,
+// c, d: one item fewer leaves the destination alone, exactly enough gives
+// the result the rule table lists, with nothing after it.
+TEST(Rules, NeedExactlyTheItemsTheirTableEntryLists) {
+    const std::pair<char, rule> functions[] = {{'I', reduzI}, {'K', reduzK}, {'S', reduzS},
+                                               {'B', reduzB}, {'C', reduzC}, {'D', reduzD},
+                                               {'E', reduzE}, {'F', reduzF}, {'Y', reduzY}};
+    ASSERT_EQ(std::size(functions), std::size(rule_table));
+    for (const auto& [head, reduz] : functions) {
+        const rule_shape* shape = rule_of(head);
+        ASSERT_NE(shape, nullptr) << head;
+        const std::string items = std::string("abcd").substr(0, shape->items);
+        std::string expected;
+        for (const char* r = shape->result; *r != '\0'; r++)
+            expected += is_item_digit(*r) ? items[item_number(*r) - 1] : *r;
+        int32_t length;
+        std::string short_term = head + items.substr(0, items.size() - 1);
+        std::string destination = run_rule(reduz, short_term, 16, &length);
+        EXPECT_EQ(length, missing_items) << short_term;
+        EXPECT_EQ(destination, std::string(16, '#')) << short_term;
+        destination = run_rule(reduz, head + items, 16, &length);
+        EXPECT_EQ(length, static_cast<int32_t>(expected.size())) << head;
+        EXPECT_EQ(destination.substr(0, expected.size() + 1), expected + '\0') << head;
+    }
 }
 
 }  // namespace

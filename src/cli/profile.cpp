@@ -16,10 +16,10 @@ profile_watcher::~profile_watcher() {
     if (out_ != nullptr) std::fclose(out_);
 }
 
-void profile_watcher::start(const char*, int32_t) { std::fputs("step,head,length\n", out_); }
+void profile_watcher::start(const char*, int64_t) { std::fputs("step,head,length\n", out_); }
 
-void profile_watcher::after_step(int64_t step, char head, const char*, int32_t length) {
-    std::fprintf(out_, "%" PRId64 ",%c,%" PRId32 "\n", step, head, length);
+void profile_watcher::after_step(int64_t step, char head, const char*, int64_t length) {
+    std::fprintf(out_, "%" PRId64 ",%c,%" PRId64 "\n", step, head, length);
 }
 
 void profile_watcher::finish(const run_record&) {

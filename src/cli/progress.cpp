@@ -12,7 +12,7 @@ progress_watcher::progress_watcher(std::FILE* out, int64_t total_steps, int64_t 
                                    int runs)
     : out_(out), total_steps_(total_steps), total_work_(total_work), runs_(runs) {}
 
-void progress_watcher::start(const char*, int32_t length) {
+void progress_watcher::start(const char*, int64_t length) {
     run_++;
     work_ = 0;
     length_ = length;
@@ -22,7 +22,7 @@ void progress_watcher::start(const char*, int32_t length) {
     show(0, length, 0);
 }
 
-void progress_watcher::after_step(int64_t step, char, const char*, int32_t length) {
+void progress_watcher::after_step(int64_t step, char, const char*, int64_t length) {
     work_ += length_;
     length_ = length;
     double elapsed = seconds_since(started_);
@@ -40,7 +40,7 @@ void progress_watcher::finish(const run_record& rec) {
 // Rewrites the line, padded with blanks over whatever the last one left. The
 // time left assumes that the rest of the work goes as fast as the work done.
 // The line has room for the longest figures.
-void progress_watcher::show(int64_t step, int32_t length, double elapsed) {
+void progress_watcher::show(int64_t step, int64_t length, double elapsed) {
     char line[256];
     int n = 0;
     if (runs_ > 1) n += std::snprintf(line, sizeof line, "run %d of %d, ", run_, runs_);
@@ -49,7 +49,7 @@ void progress_watcher::show(int64_t step, int32_t length, double elapsed) {
         n += std::snprintf(line + n, sizeof line - n, " of %" PRId64 " (%.1f %%)", total_steps_,
                            100.0 * static_cast<double>(step) / static_cast<double>(total_steps_));
     }
-    n += std::snprintf(line + n, sizeof line - n, ", length %" PRId32 ", %.1f s", length, elapsed);
+    n += std::snprintf(line + n, sizeof line - n, ", length %" PRId64 ", %.1f s", length, elapsed);
     if (total_work_ > 0 && work_ > 0 && step < total_steps_) {
         double left =
             elapsed * static_cast<double>(total_work_ - work_) / static_cast<double>(work_);

@@ -15,18 +15,18 @@ class progress_watcher : public run_watcher {
     // when they are not known; with more than one run, the line opens with
     // the run's number.
     progress_watcher(std::FILE* out, int64_t total_steps, int64_t total_work, int runs);
-    void start(const char* term, int32_t length) override;
-    void after_step(int64_t step, char head, const char* term, int32_t length) override;
+    void start(const char* term, int64_t length) override;
+    void after_step(int64_t step, char head, const char* term, int64_t length) override;
     // Shows the final figures and ends the line.
     void finish(const run_record& rec) override;
 
   private:
-    void show(int64_t step, int32_t length, double elapsed);
+    void show(int64_t step, int64_t length, double elapsed);
     std::FILE* out_;
     int64_t total_steps_;
     int64_t total_work_;
     int64_t work_ = 0;    // the work of the steps taken
-    int32_t length_ = 0;  // the length of the term now
+    int64_t length_ = 0;  // the length of the term now
     int runs_;
     int run_ = 0;
     run_clock::time_point started_;

@@ -47,10 +47,10 @@ void write_stats_report(std::FILE* out, const run_record& rec, const run_times& 
     std::fprintf(out, "steps: %" PRId64 "\n", rec.steps);
     std::fprintf(out, "unwraps: %" PRId64 "\n", rec.unwraps);
     write_head_counts(out, rec);
-    std::fprintf(out, "initial length: %" PRId32 " bytes\n", rec.initial_length);
-    std::fprintf(out, "peak length: %" PRId32 " bytes after step %" PRId64 "\n", rec.peak_length,
+    std::fprintf(out, "initial length: %" PRId64 " bytes\n", rec.initial_length);
+    std::fprintf(out, "peak length: %" PRId64 " bytes after step %" PRId64 "\n", rec.peak_length,
                  rec.peak_step);
-    std::fprintf(out, "final length: %" PRId32 " bytes\n", rec.final_length);
+    std::fprintf(out, "final length: %" PRId64 " bytes\n", rec.final_length);
     std::fprintf(out, "work: %" PRId64 " bytes\n", rec.work_bytes);
     write_times(out, times);
     std::fprintf(out, "rate: %.3f GB/s of work\n",

@@ -9,11 +9,12 @@
 class trace_watcher : public run_watcher {
   public:
     explicit trace_watcher(std::FILE* out);
-    void start(const char* term, int32_t length) override;
-    void after_step(int64_t step, char head, const char* term, int32_t length) override;
+    void start(const char* term, int64_t length) override;
+    void after_step(int64_t step, char head, const char* term, int64_t length) override;
     void finish(const run_record& rec) override;
+    bool reads_text() const override { return true; }
 
   private:
-    void write_line(int64_t step, const char* term, int32_t length);
+    void write_line(int64_t step, const char* term, int64_t length);
     std::FILE* out_;
 };

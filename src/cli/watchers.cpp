@@ -1,6 +1,6 @@
 #include "watchers.h"
 
-void watcher_list::start(const char* term, int32_t length) {
+void watcher_list::start(const char* term, int64_t length) {
     for (const auto& w : watchers_) w->start(term, length);
 }
 
@@ -8,10 +8,15 @@ void watcher_list::finish(const run_record& rec) {
     for (const auto& w : watchers_) w->finish(rec);
 }
 
-const step_observer* watcher_list::observer() { return watchers_.empty() ? nullptr : &observer_; }
+const step_observer* watcher_list::observer() {
+    if (watchers_.empty()) return nullptr;
+    observer_.wants_text = false;
+    for (const auto& w : watchers_) observer_.wants_text = observer_.wants_text || w->reads_text();
+    return &observer_;
+}
 
 void watcher_list::after_each_step(void* context, int64_t step, char head, const char* term,
-                                   int32_t length) {
+                                   int64_t length) {
     for (const auto& w : static_cast<watcher_list*>(context)->watchers_)
         w->after_step(step, head, term, length);
 }

@@ -12,18 +12,20 @@
 struct run_watcher {
     virtual ~run_watcher() = default;
     // Before the first step, with the initial term.
-    virtual void start(const char* /*term*/, int32_t /*length*/) {}
+    virtual void start(const char* /*term*/, int64_t /*length*/) {}
     // After every step, as step_observer::after_step.
-    virtual void after_step(int64_t step, char head, const char* term, int32_t length) = 0;
+    virtual void after_step(int64_t step, char head, const char* term, int64_t length) = 0;
     // After the run, with its record.
     virtual void finish(const run_record& /*rec*/) {}
+    // Whether after_step reads the term's bytes, not only its length.
+    virtual bool reads_text() const { return false; }
 };
 
 // The watchers of a run, called in the order they were added.
 class watcher_list {
   public:
     void add(std::unique_ptr<run_watcher> watcher) { watchers_.push_back(std::move(watcher)); }
-    void start(const char* term, int32_t length);
+    void start(const char* term, int64_t length);
     void finish(const run_record& rec);
     // The loop's observer: null when nothing watches, so that the loop does
     // no more than the plain benchmark.
@@ -31,7 +33,7 @@ class watcher_list {
 
   private:
     static void after_each_step(void* context, int64_t step, char head, const char* term,
-                                int32_t length);
+                                int64_t length);
     std::vector<std::unique_ptr<run_watcher>> watchers_;
     step_observer observer_{after_each_step, this};
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "rewriting/hints.h"
+#include "rewriting/rule_table.h"
 #include "rewriting/rules.h"
 #include "rewriting/term.h"
 
@@ -28,9 +29,9 @@ namespace {
 // head that could not step anyway stops for its own reason.
 noinline stop_reason stop_at_limit(const char* term, int32_t length) {
     if (term[0] == '(') return stop_reason::max_steps;
-    int n = itens_da_regra(term[0]);
-    if (n == 0) return stop_reason::no_rule;
-    if (!tem_itens(term, length, n)) return stop_reason::missing_items;
+    const rule_shape* rule = rule_of(term[0]);
+    if (rule == nullptr) return stop_reason::no_rule;
+    if (!has_items(term, length, rule->items)) return stop_reason::missing_items;
     return stop_reason::max_steps;
 }
 

@@ -16,24 +16,26 @@ enum class stop_reason {
 const char* stop_name(stop_reason reason);
 
 // Called after every step with the step's number (from 1), the head it acted
-// on ('(' for an unwrapping) and the new term.
+// on ('(' for an unwrapping) and the new term. An observer that reads only
+// the length says so with wants_text false; an engine that does not hold the
+// text as bytes may then pass null for it.
 struct step_observer {
-    void (*after_step)(void* context, int64_t step, char head, const char* term, int32_t length);
+    void (*after_step)(void* context, int64_t step, char head, const char* term, int64_t length);
     void* context;
+    bool wants_text = true;
 };
 
 struct run_record {
     int64_t steps = 0;
     int64_t unwraps = 0;
     int64_t heads[256] = {};  // steps per head byte; '(' counts unwrappings
-    int32_t initial_length = 0;
-    int32_t peak_length = 0;
+    int64_t initial_length = 0;
+    int64_t peak_length = 0;
     int64_t peak_step = 0;  // first step after which peak_length stood; 0 = the initial term
-    int32_t final_length = 0;
+    int64_t final_length = 0;
     int64_t work_bytes = 0;  // sum over all steps of the length before the step
     stop_reason stop = stop_reason::done;
-    int32_t refused_length =
-        0;  // for stop_reason::capacity: the length the next result would have had
+    int64_t refused_length = 0;  // for stop_reason::capacity: the length the next result would have had
     const char* final_term = nullptr;  // the buffer that holds the final term
 };
 

@@ -1,6 +1,6 @@
 #include "report.h"
 
-void escreve_termo(std::FILE* out, const char* term, int32_t length) {
+void escreve_termo(std::FILE* out, const char* term, int64_t length) {
     std::fwrite(term, 1, static_cast<size_t>(length), out);
     std::fputc('\n', out);
 }

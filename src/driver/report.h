@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-void escreve_termo(std::FILE* out, const char* term, int32_t length);
+void escreve_termo(std::FILE* out, const char* term, int64_t length);
 
 // "Tempo = %lf" with the seconds.
 void escreve_tempo(std::FILE* out, double seconds);

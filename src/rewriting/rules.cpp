@@ -1,123 +1,97 @@
 #include "rules.h"
 
 #include "copy.h"
+#include "rule_table.h"
 #include "term.h"
 
 namespace {
 
-// The items of a rule, found by one scan from position 1: item k runs from
-// e[k-1] up to e[k], and the remainder starts at e[n].
-struct items {
-    int32_t e[5];
-    int32_t len(int k) const { return e[k] - e[k - 1]; }
+// Where the items of a rule lie, found by one scan from position 1: item k
+// runs from end[k-1] up to end[k], and the remainder starts at end[items].
+struct item_ends {
+    int32_t end[max_rule_items + 1];
+    int32_t length_of(int k) const { return end[k] - end[k - 1]; }
 };
 
-// Scans n items; false when the term ends before the n-th.
-bool scan_items(const char* origem, int32_t tamanho, int n, items* it) {
-    it->e[0] = 1;
+// Scans `items` items; false when the term ends before the last of them.
+bool scan_items(const char* source, int32_t length, int items, item_ends* ends) {
+    ends->end[0] = 1;
     int32_t pos = 1;
-    for (int k = 1; k <= n; k++) {
-        if (pos >= tamanho) return false;
-        acha_argumento(origem, &pos);
-        it->e[k] = pos;
+    for (int k = 1; k <= items; k++) {
+        if (pos >= length) return false;
+        acha_argumento(source, &pos);
+        ends->end[k] = pos;
     }
     return true;
 }
 
-// Writes item k at p; returns the end of what was written.
-char* put_item(char* p, const char* origem, const items& it, int k) {
-    return copy_bytes(p, origem + it.e[k - 1], it.len(k));
-}
-
-// Whether a template byte stands for an item.
-bool is_item(char m) { return m >= '1' && m <= '4'; }
-
-// One rule step for a head whose rule consumes n items. The template lists
-// the result: a digit k stands for item k, copied whole, and every other byte
-// for itself. The remainder and a NUL follow it.
-int32_t reescreve(const char* origem, int32_t tamanho, char* destino, int32_t capacidade, int n,
-                  const char* molde) {
-    items it;
-    if (!scan_items(origem, tamanho, n, &it)) return missing_items;
-    int32_t novo = tamanho - it.e[n];
-    for (const char* m = molde; *m != '\0'; m++) novo += is_item(*m) ? it.len(*m - '0') : 1;
-    if (novo >= capacidade) return novo;
-    char* p = destino;
-    for (const char* m = molde; *m != '\0'; m++) {
-        if (is_item(*m)) {
-            p = put_item(p, origem, it, *m - '0');
+// One rule step: the rule's result, then the remainder and a NUL.
+int32_t rewrite(const char* source, int32_t length, char* destination, int32_t capacity,
+                const rule_shape& rule) {
+    item_ends ends;
+    if (!scan_items(source, length, rule.items, &ends)) return missing_items;
+    const int32_t remainder = ends.end[rule.items];
+    int32_t new_length = length - remainder;
+    for (const char* r = rule.result; *r != '\0'; r++)
+        new_length += is_item_digit(*r) ? ends.length_of(item_number(*r)) : 1;
+    if (new_length >= capacity) return new_length;
+    char* p = destination;
+    for (const char* r = rule.result; *r != '\0'; r++) {
+        if (is_item_digit(*r)) {
+            const int k = item_number(*r);
+            p = copy_bytes(p, source + ends.end[k - 1], ends.length_of(k));
         } else {
-            *p++ = *m;
+            *p++ = *r;
         }
     }
-    copy_bytes(p, origem + it.e[n], tamanho - it.e[n] + 1);
-    return novo;
+    copy_bytes(p, source + remainder, length - remainder + 1);
+    return new_length;
 }
 
 }  // namespace
 
 // I needs no scan: its result is everything after the head.
-int32_t reduzI(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    if (tamanho < 2) return missing_items;
-    int32_t novo = tamanho - 1;
-    if (novo >= capacidade) return novo;
-    copy_bytes(destino, origem + 1, tamanho);
-    return novo;
+int32_t reduzI(const char* source, int32_t length, char* destination, int32_t capacity) {
+    if (length < 2) return missing_items;
+    int32_t new_length = length - 1;
+    if (new_length >= capacity) return new_length;
+    copy_bytes(destination, source + 1, length);
+    return new_length;
 }
 
-int32_t reduzK(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    return reescreve(origem, tamanho, destino, capacidade, 2, "1");
+int32_t reduzK(const char* source, int32_t length, char* destination, int32_t capacity) {
+    return rewrite(source, length, destination, capacity, *rule_of('K'));
 }
 
-int32_t reduzS(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    return reescreve(origem, tamanho, destino, capacidade, 3, "13(23)");
+int32_t reduzS(const char* source, int32_t length, char* destination, int32_t capacity) {
+    return rewrite(source, length, destination, capacity, *rule_of('S'));
 }
 
-int32_t reduzB(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    return reescreve(origem, tamanho, destino, capacidade, 3, "1(23)");
+int32_t reduzB(const char* source, int32_t length, char* destination, int32_t capacity) {
+    return rewrite(source, length, destination, capacity, *rule_of('B'));
 }
 
-int32_t reduzC(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    return reescreve(origem, tamanho, destino, capacidade, 3, "132");
+int32_t reduzC(const char* source, int32_t length, char* destination, int32_t capacity) {
+    return rewrite(source, length, destination, capacity, *rule_of('C'));
 }
 
-int32_t reduzD(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    return reescreve(origem, tamanho, destino, capacidade, 4, "1(24)(34)");
+int32_t reduzD(const char* source, int32_t length, char* destination, int32_t capacity) {
+    return rewrite(source, length, destination, capacity, *rule_of('D'));
 }
 
-int32_t reduzE(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    return reescreve(origem, tamanho, destino, capacidade, 4, "12(34)");
+int32_t reduzE(const char* source, int32_t length, char* destination, int32_t capacity) {
+    return rewrite(source, length, destination, capacity, *rule_of('E'));
 }
 
-int32_t reduzF(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    return reescreve(origem, tamanho, destino, capacidade, 4, "1(24)3");
+int32_t reduzF(const char* source, int32_t length, char* destination, int32_t capacity) {
+    return rewrite(source, length, destination, capacity, *rule_of('F'));
 }
 
-int32_t reduzY(const char* origem, int32_t tamanho, char* destino, int32_t capacidade) {
-    return reescreve(origem, tamanho, destino, capacidade, 1, "1(Y1)");
+int32_t reduzY(const char* source, int32_t length, char* destination, int32_t capacity) {
+    return rewrite(source, length, destination, capacity, *rule_of('Y'));
 }
 
-int itens_da_regra(char cabeca) {
-    switch (cabeca) {
-        case 'I':
-        case 'Y':
-            return 1;
-        case 'K':
-            return 2;
-        case 'S':
-        case 'B':
-        case 'C':
-            return 3;
-        case 'D':
-        case 'E':
-        case 'F':
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-bool tem_itens(const char* texto, int32_t tamanho, int n) {
-    items it;
-    return n <= 4 && scan_items(texto, tamanho, n, &it);
+bool has_items(const char* text, int32_t length, int items) {
+    item_ends ends;
+    return items <= max_rule_items && scan_items(text, length, items, &ends);
 }
