@@ -46,7 +46,7 @@ void move_in_place(benchmark::State& state, copy_kernel move) {
 void scan_group(benchmark::State& state, scan_kernel scan) {
     int level = static_cast<int>(state.range(0) / 31);
     entrada[0] = '(';
-    int32_t length = escreve_nivel(entrada + 1, level) + 1;
+    int32_t length = write_level(entrada + 1, level) + 1;
     entrada[length] = ')';
     for (auto _ : state) {
         int32_t pos = 1;
@@ -78,7 +78,7 @@ void add_scan(const std::string& name, scan_kernel k) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    prepara_buffers();
+    prepare_buffers();
     std::memset(entrada, 'a', buffer_capacity);
     std::memset(saida, 'b', buffer_capacity);
     // The portable copy and move are memcpy and memmove themselves.

@@ -37,16 +37,16 @@ void record_step(void* context, int64_t, char head, const char*, int64_t length)
 std::vector<replay_step> record_run(int n) {
     std::vector<replay_step> steps;
     step_observer observer{record_step, &steps};
-    int32_t length = escreve_nivel(entrada, n);
-    reduz_termo(entrada, saida, buffer_capacity, length, no_step_limit, &observer);
+    int32_t length = write_level(entrada, n);
+    reduce_term(entrada, saida, buffer_capacity, length, no_step_limit, &observer);
     return steps;
 }
 
 // Seconds for the run of T(n), which must end on K.
 double time_run(int n, run_record* rec) {
-    int32_t length = escreve_nivel(entrada, n);
+    int32_t length = write_level(entrada, n);
     run_clock::time_point start = run_clock::now();
-    *rec = reduz_termo(entrada, saida, buffer_capacity, length, no_step_limit, nullptr);
+    *rec = reduce_term(entrada, saida, buffer_capacity, length, no_step_limit, nullptr);
     double seconds = seconds_since(start);
     if (rec->final_length != 1 || rec->final_term[0] != 'K') std::abort();
     return seconds;
@@ -74,7 +74,7 @@ double time_floor(const std::vector<replay_step>& steps, copy_kernel copy, copy_
 // Seconds for the byte-loop reducer on T(n), which must end on K in the
 // same number of steps.
 double time_byte_loop(int n, int64_t steps) {
-    escreve_nivel(entrada, n);
+    write_level(entrada, n);
     int64_t taken;
     run_clock::time_point start = run_clock::now();
     char* final_term = reduz_byte_loop(entrada, saida, &taken);
@@ -123,7 +123,7 @@ void measure(int n, int repetitions, int byte_repetitions) {
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? std::atoi(argv[1]) : 5;
     int byte_repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
-    prepara_buffers();
+    prepare_buffers();
     record_run(builtin_level);
     run_context context = read_run_context();
     std::printf("cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),

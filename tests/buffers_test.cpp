@@ -24,7 +24,7 @@ TEST(Buffers, GetHugePagesWhenTheKernelGrantsThem) {
     if (setting.find("[madvise]") == std::string::npos &&
         setting.find("[always]") == std::string::npos)
         GTEST_SKIP() << "transparent huge pages are off: " << setting;
-    prepara_buffers();
+    prepare_buffers();
     for (int32_t i = 0; i < (8 << 20); i += 4096) {
         entrada[i] = 'x';
         saida[i] = 'y';

@@ -11,8 +11,8 @@
 namespace {
 
 std::string nivel(int n) {
-    std::string term(static_cast<size_t>(nivel_length(n)) + 1, '?');
-    term.resize(static_cast<size_t>(escreve_nivel(term.data(), n)));
+    std::string term(static_cast<size_t>(level_length(n)) + 1, '?');
+    term.resize(static_cast<size_t>(write_level(term.data(), n)));
     return term;
 }
 
@@ -39,7 +39,7 @@ TEST(BuiltinTerm, TheThousandthLevelHasItsByteCounts) {
 run_record run(const std::string& term, std::vector<char>& a, std::vector<char>& b) {
     std::fill(a.begin(), a.end(), '\0');
     std::copy(term.begin(), term.end(), a.begin());
-    return reduz_termo(a.data(), b.data(), static_cast<int32_t>(a.size()),
+    return reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()),
                        static_cast<int32_t>(term.size()), no_step_limit, nullptr);
 }
 
@@ -59,7 +59,7 @@ TEST_P(Levels, ReduceToKWithTheFamilysCounts) {
     EXPECT_EQ(rec.heads['I'], 2 * n);
     for (char head : std::string("SCEY")) EXPECT_EQ(rec.heads[static_cast<unsigned char>(head)], 0);
     if (n >= 2) {
-        EXPECT_EQ(rec.peak_length, nivel_peak_length(n));
+        EXPECT_EQ(rec.peak_length, level_peak_length(n));
         EXPECT_EQ(rec.peak_step, 10 * n - 19);
     }
 }

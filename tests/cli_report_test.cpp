@@ -102,13 +102,13 @@ TEST_P(CliLevel, ReducesTheBuiltInFamily) {
     EXPECT_EQ(report["initial_length"], 31 * n - 1);
     EXPECT_EQ(report["peak_length"], n == 1 ? 37 : (31 * n * n + 25 * n + 24) / 2);
     EXPECT_EQ(report["peak_step"], n == 1 ? 1 : 10 * n - 19);
-    EXPECT_EQ(report["work_bytes"], nivel_work_bytes(n));
+    EXPECT_EQ(report["work_bytes"], level_work_bytes(n));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CliLevel, testing::Values(1, 2, 3, 17, 100));
 
 TEST(CliLevel, TheWorkFormulaGivesTheBuiltInRunsWork) {
-    EXPECT_EQ(nivel_work_bytes(1000), 113944611999);
+    EXPECT_EQ(level_work_bytes(1000), 113944611999);
 }
 
 // S(KI)Kab: six steps, two of them unwrappings.

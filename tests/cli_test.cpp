@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cli, TheLargestLevelIsAccepted) {
     process_result r = run_reduz({"--level", "2539", "--max-steps", "0"});
     EXPECT_EQ(r.exit_status, 3);
-    std::string term(static_cast<size_t>(nivel_length(2539)) + 1, '\0');
-    term.resize(static_cast<size_t>(escreve_nivel(term.data(), 2539)));
+    std::string term(static_cast<size_t>(level_length(2539)) + 1, '\0');
+    term.resize(static_cast<size_t>(write_level(term.data(), 2539)));
     expect_report(r.out, term);
 }
 

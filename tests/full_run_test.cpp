@@ -12,8 +12,8 @@
 namespace {
 
 TEST(FullRun, TheBuiltInBenchmarkThroughTheLibrary) {
-    int32_t length = escreve_nivel(entrada, builtin_level);
-    run_record rec = reduz_termo(entrada, saida, buffer_capacity, length, no_step_limit, nullptr);
+    int32_t length = write_level(entrada, builtin_level);
+    run_record rec = reduce_term(entrada, saida, buffer_capacity, length, no_step_limit, nullptr);
     EXPECT_EQ(rec.stop, stop_reason::done);
     EXPECT_EQ(rec.steps, 10999);
     EXPECT_EQ(rec.unwraps, 4999);

@@ -19,7 +19,7 @@ struct small_run {
         : a(static_cast<size_t>(capacity), '\0'), b(static_cast<size_t>(capacity), '\0') {
         term.copy(a.data(), term.size());
         step_observer observer{record_term, this};
-        rec = reduz_termo(a.data(), b.data(), capacity, static_cast<int32_t>(term.size()),
+        rec = reduce_term(a.data(), b.data(), capacity, static_cast<int32_t>(term.size()),
                           max_steps, &observer);
     }
 

@@ -91,7 +91,7 @@ class ConfereParenteses : public testing::TestWithParam<balance_case> {};
 
 TEST_P(ConfereParenteses, NamesTheOffendingParenthesis) {
     const balance_case& c = GetParam();
-    EXPECT_EQ(confere_parenteses(c.term, static_cast<int32_t>(std::string(c.term).size())),
+    EXPECT_EQ(check_parentheses(c.term, static_cast<int32_t>(std::string(c.term).size())),
               c.offset);
 }
 

@@ -30,7 +30,7 @@ int whole_level_run(const cli_options& o) {
     int n = o.source == term_source::builtin ? builtin_level
             : o.source == term_source::level ? o.level
                                              : 0;
-    if (n == 0 || (o.max_steps != no_step_limit && o.max_steps < nivel_steps(n))) return 0;
+    if (n == 0 || (o.max_steps != no_step_limit && o.max_steps < level_steps(n))) return 0;
     return n;
 }
 
@@ -38,7 +38,7 @@ int whole_level_run(const cli_options& o) {
 std::unique_ptr<progress_watcher> progress_display(const cli_options& o) {
     int n = whole_level_run(o);
     if (n == 0) return std::make_unique<progress_watcher>(stderr, 0, 0, o.repeat);
-    return std::make_unique<progress_watcher>(stderr, nivel_steps(n), nivel_work_bytes(n),
+    return std::make_unique<progress_watcher>(stderr, level_steps(n), level_work_bytes(n),
                                               o.repeat);
 }
 
@@ -71,7 +71,7 @@ int exit_status_of(const run_record& rec) {
 
 // Runs the term the options name, as often as they say, and reports.
 int reduce(const cli_options& o) {
-    prepara_buffers();
+    prepare_buffers();
     const int32_t length = load_term(o, entrada, buffer_capacity);
     watcher_list watchers;
     add_watchers(o, watchers);
@@ -84,17 +84,17 @@ int reduce(const cli_options& o) {
         watchers.start(entrada, length);
         const run_clock::time_point started = o.repeat > 1 ? run_clock::now() : process_start();
         rec =
-            reduz_termo(entrada, saida, buffer_capacity, length, o.max_steps, watchers.observer());
+            reduce_term(entrada, saida, buffer_capacity, length, o.max_steps, watchers.observer());
         times.seconds.push_back(seconds_since(started));
         watchers.finish(rec);
         check_room(rec);
     }
     if (!o.json) {
-        escreve_termo(stdout, rec.final_term, rec.final_length);
+        write_term(stdout, rec.final_term, rec.final_length);
         // A single run's time covers writing the term, as the benchmark's
         // always has.
         if (o.repeat == 1) times.seconds[0] = seconds_since(process_start());
-        escreve_tempo(stdout, times.median());
+        write_time(stdout, times.median());
     }
     // Read once the times are taken, so that they do not include it.
     const run_context context = o.json || o.stats ? read_run_context() : run_context{};

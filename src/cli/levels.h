@@ -9,6 +9,6 @@
 // bytes.
 constexpr int largest_level() {
     int n = 2;
-    while (nivel_peak_length(n + 1) < buffer_capacity) n++;
+    while (level_peak_length(n + 1) < buffer_capacity) n++;
     return n;
 }

@@ -48,7 +48,7 @@ void check_term(std::string_view text, int32_t capacity) {
     size_t nul = text.find('\0');
     if (nul != std::string_view::npos)
         throw cli_error(exit_bad_input, "NUL byte in the term at offset " + std::to_string(nul));
-    int32_t offset = confere_parenteses(text.data(), static_cast<int32_t>(text.size()));
+    int32_t offset = check_parentheses(text.data(), static_cast<int32_t>(text.size()));
     if (offset < 0) return;
     const char* what =
         text[static_cast<size_t>(offset)] == ')' ? "')' without its '('" : "'(' never closed";
@@ -69,9 +69,9 @@ int32_t put_term(std::string_view text, char* buffer, int32_t capacity) {
 int32_t load_term(const cli_options& options, char* buffer, int32_t capacity) {
     switch (options.source) {
         case term_source::builtin:
-            return escreve_nivel(buffer, builtin_level);
+            return write_level(buffer, builtin_level);
         case term_source::level:
-            return escreve_nivel(buffer, options.level);
+            return write_level(buffer, options.level);
         case term_source::text:
             return put_term(options.term_text, buffer, capacity);
         case term_source::file: {

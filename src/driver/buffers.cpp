@@ -19,7 +19,7 @@ alignas(huge_page) char entrada[buffer_capacity];
 alignas(huge_page) char saida[buffer_capacity];
 
 // Measured on the built-in run: 0.945 of the time it takes without them.
-void prepara_buffers() {
+void prepare_buffers() {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(entrada, buffer_capacity, MADV_HUGEPAGE);
     madvise(saida, buffer_capacity, MADV_HUGEPAGE);

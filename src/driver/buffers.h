@@ -10,7 +10,7 @@ extern char saida[buffer_capacity];
 
 // Asks for huge pages behind both buffers; it takes effect only on pages
 // not yet touched, so it runs before their first use.
-void prepara_buffers();
+void prepare_buffers();
 
 // Whether both buffers have huge pages behind them now. Pages come with the
 // first touch, so this tells after the buffers have been used.

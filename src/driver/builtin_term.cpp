@@ -16,8 +16,8 @@ char* put(char* p, const char* text) {
 
 // T(1) = P(KK) and T(n) = P((T(n-1))K), so T(n) unrolls to n - 1 times
 // "P((", then "P(KK)", then n - 1 times ")K)".
-int32_t escreve_nivel(char* destino, int n) {
-    char* p = destino;
+int32_t write_level(char* destination, int n) {
+    char* p = destination;
     for (int k = 1; k < n; k++) {
         p = put(p, prefix);
         p = put(p, "((");
@@ -26,5 +26,5 @@ int32_t escreve_nivel(char* destino, int n) {
     p = put(p, "(KK)");
     for (int k = 1; k < n; k++) p = put(p, ")K)");
     *p = '\0';
-    return static_cast<int32_t>(p - destino);
+    return static_cast<int32_t>(p - destination);
 }

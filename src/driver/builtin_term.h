@@ -7,21 +7,21 @@
 constexpr int builtin_level = 1000;
 
 // T(n) has 31n - 1 bytes.
-constexpr int64_t nivel_length(int64_t n) { return 31 * n - 1; }
+constexpr int64_t level_length(int64_t n) { return 31 * n - 1; }
 
 // The longest term of the run of T(n), for n >= 2, reached after step
 // 10n - 19.
-constexpr int64_t nivel_peak_length(int64_t n) { return (31 * n * n + 25 * n + 24) / 2; }
+constexpr int64_t level_peak_length(int64_t n) { return (31 * n * n + 25 * n + 24) / 2; }
 
 // The number of steps the run of T(n) takes.
-constexpr int64_t nivel_steps(int64_t n) { return 11 * n - 1; }
+constexpr int64_t level_steps(int64_t n) { return 11 * n - 1; }
 
 // The work of the run of T(n): the sum over its steps of the term's length
 // before the step.
-constexpr int64_t nivel_work_bytes(int64_t n) {
+constexpr int64_t level_work_bytes(int64_t n) {
     return (341 * n * n * n + 834 * n * n - 164 * n - 3) / 3;
 }
 
-// Writes T(n), n >= 1, and its NUL from the start of destino, which must have
+// Writes T(n), n >= 1, and its NUL from the start of destination, which must have
 // room for them; returns its length.
-int32_t escreve_nivel(char* destino, int n);
+int32_t write_level(char* destination, int n);

@@ -39,7 +39,7 @@ noinline stop_reason stop_at_limit(const char* term, int32_t length) {
 
 // Deliberately one loop with one switch on the head byte; the bookkeeping is
 // a few counters per step, against a pass over the whole term.
-run_record reduz_termo(char* current, char* other, int32_t capacity, int32_t length,
+run_record reduce_term(char* current, char* other, int32_t capacity, int32_t length,
                        int64_t max_steps, const step_observer* observer) {
     run_record rec;
     rec.initial_length = length;

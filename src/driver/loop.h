@@ -47,5 +47,5 @@ constexpr int64_t no_step_limit = -1;
 // shorter than `capacity`. `max_steps` is a limit on the steps or
 // no_step_limit; `observer` may be null. The final term is left in one of the
 // two buffers, named by the record.
-run_record reduz_termo(char* current, char* other, int32_t capacity, int32_t length,
+run_record reduce_term(char* current, char* other, int32_t capacity, int32_t length,
                        int64_t max_steps, const step_observer* observer);

@@ -1,8 +1,8 @@
 #include "report.h"
 
-void escreve_termo(std::FILE* out, const char* term, int64_t length) {
+void write_term(std::FILE* out, const char* term, int64_t length) {
     std::fwrite(term, 1, static_cast<size_t>(length), out);
     std::fputc('\n', out);
 }
 
-void escreve_tempo(std::FILE* out, double seconds) { std::fprintf(out, "Tempo = %lf", seconds); }
+void write_time(std::FILE* out, double seconds) { std::fprintf(out, "Tempo = %lf", seconds); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-void escreve_termo(std::FILE* out, const char* term, int64_t length);
+void write_term(std::FILE* out, const char* term, int64_t length);
 
 // "Tempo = %lf" with the seconds.
-void escreve_tempo(std::FILE* out, double seconds);
+void write_time(std::FILE* out, double seconds);

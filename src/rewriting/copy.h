@@ -14,14 +14,14 @@ extern scan_kernel scan_chosen;
 
 // Copies n bytes to a buffer that does not overlap the source; returns the
 // end of what was written.
-inline char* copy_bytes(char* destino, const char* origem, size_t n) {
-    copy_chosen(destino, origem, n);
-    return destino + n;
+inline char* copy_bytes(char* destination, const char* source, size_t n) {
+    copy_chosen(destination, source, n);
+    return destination + n;
 }
 
 // Moves n bytes to a lower address in the same buffer; the ranges may overlap.
-inline void move_left(char* destino, const char* origem, size_t n) {
-    move_chosen(destino, origem, n);
+inline void move_left(char* destination, const char* source, size_t n) {
+    move_chosen(destination, source, n);
 }
 
 // The name of the copy path in use, for the record of a run: "portable" or

@@ -2,8 +2,8 @@
 
 #include "kernels.h"
 
-void copy_portable(char* destino, const char* origem, size_t n) { std::memcpy(destino, origem, n); }
+void copy_portable(char* destination, const char* source, size_t n) { std::memcpy(destination, source, n); }
 
-void move_left_portable(char* destino, const char* origem, size_t n) {
-    std::memmove(destino, origem, n);
+void move_left_portable(char* destination, const char* source, size_t n) {
+    std::memmove(destination, source, n);
 }

@@ -71,20 +71,20 @@ avx2_function void copy_forward(char* d, const char* s, size_t n, bool streaming
 
 }  // namespace
 
-avx2_function void copy_avx2(char* destino, const char* origem, size_t n) {
+avx2_function void copy_avx2(char* destination, const char* source, size_t n) {
     if (n < vec_size) {
-        std::memcpy(destino, origem, n);
+        std::memcpy(destination, source, n);
         return;
     }
-    copy_forward(destino, origem, n, n >= stream_threshold);
+    copy_forward(destination, source, n, n >= stream_threshold);
 }
 
-avx2_function void move_left_avx2(char* destino, const char* origem, size_t n) {
+avx2_function void move_left_avx2(char* destination, const char* source, size_t n) {
     if (n < vec_size) {
-        std::memmove(destino, origem, n);
+        std::memmove(destination, source, n);
         return;
     }
-    copy_forward(destino, origem, n, false);
+    copy_forward(destination, source, n, false);
 }
 
 #endif

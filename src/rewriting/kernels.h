@@ -7,17 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
-using copy_kernel = void (*)(char* destino, const char* origem, size_t n);
-using scan_kernel = int32_t (*)(const char* texto, int32_t* pos);
+using copy_kernel = void (*)(char* destination, const char* source, size_t n);
+using scan_kernel = int32_t (*)(const char* text, int32_t* pos);
 
 // Copies n bytes between buffers that do not overlap.
-void copy_portable(char* destino, const char* origem, size_t n);
+void copy_portable(char* destination, const char* source, size_t n);
 
 // Moves n bytes to a lower address in the same buffer; the ranges may overlap.
-void move_left_portable(char* destino, const char* origem, size_t n);
+void move_left_portable(char* destination, const char* source, size_t n);
 
 // The matching scan of casa_parenteses, one byte at a time.
-int32_t casa_parenteses_portable(const char* texto, int32_t* pos);
+int32_t casa_parenteses_portable(const char* text, int32_t* pos);
 
 #if defined(__x86_64__)
 // Copies from this size on use streaming stores, which go around the cache.
@@ -28,11 +28,11 @@ int32_t casa_parenteses_portable(const char* texto, int32_t* pos);
 constexpr size_t stream_threshold = size_t{12} << 20;
 
 // As copy_portable, with AVX2.
-void copy_avx2(char* destino, const char* origem, size_t n);
+void copy_avx2(char* destination, const char* source, size_t n);
 
 // As move_left_portable, with AVX2.
-void move_left_avx2(char* destino, const char* origem, size_t n);
+void move_left_avx2(char* destination, const char* source, size_t n);
 
 // As casa_parenteses_portable, with AVX2.
-int32_t casa_parenteses_avx2(const char* texto, int32_t* pos);
+int32_t casa_parenteses_avx2(const char* text, int32_t* pos);
 #endif

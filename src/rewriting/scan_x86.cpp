@@ -21,16 +21,16 @@ avx2_function inline int32_t count_of(__m256i v, char byte) {
 // While the depth exceeds 32, the next 32 bytes can neither hold the matching
 // ')' nor reach past it, so the whole chunk is counted at once; nearer the
 // end the scan goes byte by byte, as the portable one does.
-avx2_function int32_t casa_parenteses_avx2(const char* texto, int32_t* pos) {
+avx2_function int32_t casa_parenteses_avx2(const char* text, int32_t* pos) {
     int32_t depth = 1;
     int32_t i = *pos;
     for (;;) {
         while (depth > chunk) {
-            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texto + i));
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
             depth += count_of(v, '(') - count_of(v, ')');
             i += chunk;
         }
-        char ch = texto[i++];
+        char ch = text[i++];
         if (ch == '(') {
             depth++;
         } else if (ch == ')' && --depth == 0) {

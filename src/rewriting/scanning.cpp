@@ -2,13 +2,13 @@
 #include "kernels.h"
 #include "term.h"
 
-int32_t casa_parenteses(const char* texto, int32_t* pos) { return scan_chosen(texto, pos); }
+int32_t casa_parenteses(const char* text, int32_t* pos) { return scan_chosen(text, pos); }
 
-int32_t casa_parenteses_portable(const char* texto, int32_t* pos) {
+int32_t casa_parenteses_portable(const char* text, int32_t* pos) {
     int32_t depth = 1;
     int32_t i = *pos;
     while (depth != 0) {
-        char ch = texto[i++];
+        char ch = text[i++];
         if (ch == '(') {
             depth++;
         } else if (ch == ')') {
@@ -19,25 +19,25 @@ int32_t casa_parenteses_portable(const char* texto, int32_t* pos) {
     return i;
 }
 
-void acha_argumento(const char* texto, int32_t* pos) {
-    if (texto[*pos] != '(') {
+void acha_argumento(const char* text, int32_t* pos) {
+    if (text[*pos] != '(') {
         ++*pos;
         return;
     }
     ++*pos;
-    casa_parenteses(texto, pos);
+    casa_parenteses(text, pos);
 }
 
 // The first unclosed '(' is the last one that opened at depth zero, since the
 // depth never came back to zero after it.
-int32_t confere_parenteses(const char* texto, int32_t tamanho) {
+int32_t check_parentheses(const char* text, int32_t length) {
     int64_t depth = 0;
     int32_t last_top_open = -1;
-    for (int32_t i = 0; i < tamanho; i++) {
-        if (texto[i] == '(') {
+    for (int32_t i = 0; i < length; i++) {
+        if (text[i] == '(') {
             if (depth == 0) last_top_open = i;
             depth++;
-        } else if (texto[i] == ')') {
+        } else if (text[i] == ')') {
             if (depth == 0) return i;
             depth--;
         }

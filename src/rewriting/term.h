@@ -11,18 +11,18 @@
 // Finds the end of a group. *pos is just after an opening parenthesis (depth
 // one); on return it is just after the matching ')', which is also returned.
 // Assumes the group is closed.
-int32_t casa_parenteses(const char* texto, int32_t* pos);
+int32_t casa_parenteses(const char* text, int32_t* pos);
 
 // Steps over the item that starts at *pos, leaving *pos just after it.
 // Assumes the item exists and is balanced.
-void acha_argumento(const char* texto, int32_t* pos);
+void acha_argumento(const char* text, int32_t* pos);
 
-// Removes the parentheses of the group at the head of a term of tamanho
+// Removes the parentheses of the group at the head of a term of length
 // bytes, in place; the group's content is followed directly by the rest of
-// the term and its NUL. Returns the new length, tamanho - 2.
-int32_t recebeParenteses(char* texto, int32_t tamanho);
+// the term and its NUL. Returns the new length, length - 2.
+int32_t recebeParenteses(char* text, int32_t length);
 
-// Checks the parentheses of a term of tamanho bytes in one pass. Returns -1
+// Checks the parentheses of a term of length bytes in one pass. Returns -1
 // when they balance; otherwise the offset of the first ')' without its '(',
 // or, failing that, of the first '(' that is never closed.
-int32_t confere_parenteses(const char* texto, int32_t tamanho);
+int32_t check_parentheses(const char* text, int32_t length);

@@ -3,11 +3,11 @@
 
 // The content moves one place left, then the rest of the term with its NUL
 // two places left.
-int32_t recebeParenteses(char* texto, int32_t tamanho) {
+int32_t recebeParenteses(char* text, int32_t length) {
     int32_t after_close = 1;
-    casa_parenteses(texto, &after_close);
+    casa_parenteses(text, &after_close);
     int32_t close = after_close - 1;
-    move_left(texto, texto + 1, close - 1);
-    move_left(texto + close - 1, texto + after_close, tamanho - after_close + 1);
-    return tamanho - 2;
+    move_left(text, text + 1, close - 1);
+    move_left(text + close - 1, text + after_close, length - after_close + 1);
+    return length - 2;
 }
