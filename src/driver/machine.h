@@ -1,0 +1,37 @@
+// What the machine a run is measured on is made of, read from the system so
+// that a figure can be compared only with figures from a like machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct cache_sizes {
+    int64_t l1d = 0;  // bytes; 0 when the system does not say
+    int64_t l2 = 0;
+    int64_t l3 = 0;
+};
+
+// The data caches of the first CPU.
+cache_sizes read_cache_sizes();
+
+// The physical memory, and the part of it the system says is available now.
+int64_t physical_memory_bytes();
+int64_t available_memory_bytes();
+
+// The transparent huge page mode in force: "always", "madvise", "never", or
+// "unknown" where the system has none.
+std::string transparent_huge_pages();
+
+// The operating system's name and release, such as "Linux 6.1.0-18-amd64".
+std::string kernel_release();
+
+// The frequency governor of the first CPU, or "" where the system exposes
+// none (as in most virtual machines).
+std::string cpu_governor();
+
+// The number of CPUs this process may run on.
+int available_cpus();
+
+// The compiler that built the program, its version and the optimisation
+// flags of the build.
+std::string compiler_description();

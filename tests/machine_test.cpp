@@ -1,0 +1,37 @@
+#include "driver/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Each level of cache is larger than the one before it, wherever the system
+// names them.
+TEST(Machine, CachesGrowFromLevelToLevel) {
+    const cache_sizes caches = read_cache_sizes();
+    if (caches.l1d == 0) GTEST_SKIP() << "the system names no caches";
+    EXPECT_GE(caches.l1d, 4096);
+    if (caches.l2 > 0) {
+        EXPECT_GT(caches.l2, caches.l1d);
+    }
+    if (caches.l3 > 0) {
+        EXPECT_GT(caches.l3, caches.l2);
+    }
+}
+
+TEST(Machine, MemoryAndCpusArePlausible) {
+    EXPECT_GT(physical_memory_bytes(), int64_t{1} << 27);
+    EXPECT_GT(available_memory_bytes(), 0);
+    EXPECT_LE(available_memory_bytes(), physical_memory_bytes());
+    EXPECT_GE(available_cpus(), 1);
+}
+
+TEST(Machine, NamesTheHugePageModeTheKernelAndTheCompiler) {
+    const std::string thp = transparent_huge_pages();
+    EXPECT_TRUE(thp == "always" || thp == "madvise" || thp == "never" || thp == "unknown") << thp;
+    EXPECT_NE(kernel_release().find(' '), std::string::npos) << kernel_release();
+    EXPECT_NE(compiler_description().find("-O"), std::string::npos) << compiler_description();
+}
+
+}  // namespace
