@@ -9,12 +9,33 @@ constexpr int builtin_level = 1000;
 // T(n) has 31n - 1 bytes.
 constexpr int64_t level_length(int64_t n) { return 31 * n - 1; }
 
-// The longest term of the run of T(n), for n >= 2, reached after step
-// 10n - 19.
-constexpr int64_t level_peak_length(int64_t n) { return (31 * n * n + 25 * n + 24) / 2; }
+// The longest term of the run of T(n), and the step after which it stands:
+// (31n^2 + 25n + 24)/2 bytes after step 10n - 19 from n = 2 on; T(1)'s is
+// 37 bytes, after its first step.
+constexpr int64_t level_peak_length(int64_t n) {
+    return n == 1 ? 37 : (31 * n * n + 25 * n + 24) / 2;
+}
+constexpr int64_t level_peak_step(int64_t n) { return n == 1 ? 1 : 10 * n - 19; }
 
-// The number of steps the run of T(n) takes.
+// The number of steps the run of T(n) takes, the unwrappings among them,
+// and the steps with each head byte ('(' for the unwrappings).
 constexpr int64_t level_steps(int64_t n) { return 11 * n - 1; }
+constexpr int64_t level_unwraps(int64_t n) { return 5 * n - 1; }
+constexpr int64_t level_head_steps(int64_t n, char head) {
+    switch (head) {
+        case '(':
+            return level_unwraps(n);
+        case 'B':
+        case 'D':
+        case 'F':
+        case 'K':
+            return n;
+        case 'I':
+            return 2 * n;
+        default:
+            return 0;
+    }
+}
 
 // The work of the run of T(n): the sum over its steps of the term's length
 // before the step.

@@ -1,0 +1,73 @@
+#include "driver/result_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/builtin_term.h"
+
+namespace {
+
+// A run of T(n) on small buffers, as the family's checks see it.
+struct level_run {
+    std::vector<char> a = std::vector<char>(1 << 16), b = std::vector<char>(1 << 16);
+    run_record rec;
+    explicit level_run(int n) {
+        const int32_t length = write_level(a.data(), n);
+        rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()), length,
+                          no_step_limit, nullptr);
+    }
+};
+
+TEST(ResultCheck, ARunOfTheFamilyPassesItsFormulas) {
+    for (int n : {1, 2, 3, 20}) EXPECT_EQ(check_level_run(level_run(n).rec, n), "") << n;
+}
+
+TEST(ResultCheck, ARunPassesAgainstItself) {
+    level_run run(5);
+    EXPECT_EQ(check_same_run(run.rec, run.rec), "");
+}
+
+// Each alteration of a true record, and the message that must name it.
+struct altered_case {
+    std::function<void(run_record&)> alter;
+    const char* message;
+};
+
+TEST(ResultCheck, AnAlteredFigureIsNamedWithWhatItWasAndShouldBe) {
+    const altered_case cases[] = {
+        {[](run_record& r) { r.steps--; }, "steps was 31, should be 32"},
+        {[](run_record& r) { r.unwraps++; }, "unwraps was 15, should be 14"},
+        {[](run_record& r) { r.heads['S'] = 1; }, "steps with the head S was 1, should be 0"},
+        {[](run_record& r) { r.peak_length = 188; }, "peak length was 188, should be 189"},
+        {[](run_record& r) { r.peak_step = 12; }, "peak step was 12, should be 11"},
+        {[](run_record& r) { r.work_bytes += 3; }, "work bytes was 5409, should be 5406"},
+        {[](run_record& r) { r.final_term = "S"; }, "final term was \"S\", should be \"K\""},
+        {[](run_record& r) { r.stop = stop_reason::max_steps; },
+         "stop was \"max-steps\", should be \"done\""},
+    };
+    const level_run run(3);
+    for (const altered_case& c : cases) {
+        run_record altered = run.rec;
+        c.alter(altered);
+        EXPECT_EQ(check_level_run(altered, 3), c.message);
+        EXPECT_EQ(check_same_run(altered, run.rec), c.message);
+    }
+}
+
+TEST(ResultCheck, ADifferentTermOrRefusalIsNamedAgainstTheReference) {
+    level_run run(2);
+    run_record other = run.rec;
+    other.refused_length = 7;
+    EXPECT_EQ(check_same_run(other, run.rec), "refused length was 7, should be 0");
+    const std::string long_term(50, 'x');
+    other = run.rec;
+    other.final_term = long_term.c_str();
+    other.final_length = 50;
+    EXPECT_EQ(check_same_run(other, run.rec),
+              "final term was \"" + std::string(40, 'x') + "...\", should be \"K\"");
+}
+
+}  // namespace
