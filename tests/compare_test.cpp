@@ -97,7 +97,7 @@ TEST_P(Compare, ExitsAndSaysAsTheCaseSays) {
     EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
 }
 
-file_text level_3 = [](const results& m) { return one_line(m.level_3); };
+const file_text level_3 = [](const results& m) { return one_line(m.level_3); };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Compare,
