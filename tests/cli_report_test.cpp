@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ TEST(CliJson, AnyByteOfTheTermComesBackFromValidJson) {
     EXPECT_EQ(report["final_length"], n);
     EXPECT_EQ(report["work_bytes"], (n + 6) + (n + 4) + (n + 2));
     EXPECT_GT(report["seconds"].get<double>(), 0);
+    EXPECT_EQ(report["version"], REDUZ_VERSION);
     EXPECT_TRUE(report["context"]["cpu"].is_string());
     EXPECT_TRUE(report["context"]["path"].is_string());
     EXPECT_TRUE(report["context"]["huge_pages"].is_boolean());
@@ -81,6 +83,59 @@ TEST(CliJson, RepeatGivesEveryTimeAndTheirRange) {
     EXPECT_EQ(report["max"], runs[4]);
     EXPECT_EQ(report["seconds"], runs[2]);
 }
+
+struct workload_case {
+    const char* name;
+    std::vector<std::string> args;  // "@FILE" stands for a file holding file_bytes
+    std::string file_bytes;
+    json workload;
+};
+
+std::ostream& operator<<(std::ostream& out, const workload_case& c) { return out << c.name; }
+
+json level_workload(int n) { return {{"engine", "copy"}, {"capacity", 100000000}, {"level", n}}; }
+
+json hashed_workload(const char* hash) {
+    return {{"engine", "copy"}, {"capacity", 100000000}, {"term_hash", hash}};
+}
+
+// A level names the built-in family's term; any other term is named by the
+// FNV-1a 64 hash of its initial bytes (the empty string, "a" and "foobar"
+// are the hash's published values).
+class CliWorkload : public testing::TestWithParam<workload_case> {};
+
+TEST_P(CliWorkload, NamesTheTermThatRan) {
+    const workload_case& c = GetParam();
+    scratch_dir dir;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+        if (a == "@FILE") a = dir.write("term", c.file_bytes);
+    args.push_back("--json");
+    process_result r = run_reduz(args);
+    ASSERT_EQ(r.err, "");  // the built-in run stops at once, with status 3
+    EXPECT_EQ(json::parse(r.out)["workload"], c.workload);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliWorkload,
+    testing::Values(
+        workload_case{"BuiltIn", {"--max-steps", "0"}, "", level_workload(1000)},
+        workload_case{"Level", {"--level", "3"}, "", level_workload(3)},
+        workload_case{"EmptyTerm", {"--term", ""}, "", hashed_workload("cbf29ce484222325")},
+        workload_case{"OneByte", {"--term", "a"}, "", hashed_workload("af63dc4c8601ec8c")},
+        workload_case{"FileWithoutItsLineEnd",
+                      {"--file", "@FILE"},
+                      "foobar\n",
+                      hashed_workload("85944171f73967e8")},
+        // The byte above 0x7F hashes as unsigned; the run overwrites the
+        // initial term.
+        workload_case{
+            "HighByteRewritten", {"--term", "I\xff"}, "", hashed_workload("0923c907b5b86101")},
+        workload_case{"Repeated",
+                      {"--term", "I\xff", "--repeat", "3"},
+                      "",
+                      hashed_workload("0923c907b5b86101")}),
+    [](const testing::TestParamInfo<workload_case>& info) { return std::string(info.param.name); });
 
 // The run of T(n) as the family's figures give it: 11n - 1 steps, 5n - 1 of
 // them unwrappings, n each of D, F, B and K and 2n of I, and the peak

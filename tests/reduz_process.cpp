@@ -29,22 +29,22 @@ std::string scratch_dir::write(const std::string& name, const std::string& bytes
 }
 
 // The child's side: standard streams on the three files, then the program.
-[[noreturn]] void exec_reduz(const std::vector<std::string>& args, const scratch_dir& dir) {
+[[noreturn]] void exec_process(const std::vector<std::string>& argv, const scratch_dir& dir) {
     dup2(open(dir.at("stdin").c_str(), O_RDONLY), 0);
     dup2(open(dir.at("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     dup2(open(dir.at("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    std::vector<char*> argv{const_cast<char*>(REDUZ_EXECUTABLE)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(REDUZ_EXECUTABLE, argv.data());
+    std::vector<char*> pointers;
+    for (const std::string& a : argv) pointers.push_back(const_cast<char*>(a.c_str()));
+    pointers.push_back(nullptr);
+    execv(pointers[0], pointers.data());
     _exit(127);
 }
 
-process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes) {
+process_result run_process(const std::vector<std::string>& argv, const std::string& in_bytes) {
     scratch_dir dir;
     dir.write("stdin", in_bytes);
     pid_t pid = fork();
-    if (pid == 0) exec_reduz(args, dir);
+    if (pid == 0) exec_process(argv, dir);
     int status = 0;
     waitpid(pid, &status, 0);
     process_result result;
@@ -52,4 +52,10 @@ process_result run_reduz(const std::vector<std::string>& args, const std::string
     result.out = read_file(dir.at("stdout"));
     result.err = read_file(dir.at("stderr"));
     return result;
+}
+
+process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes) {
+    std::vector<std::string> argv{REDUZ_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(argv, in_bytes);
 }

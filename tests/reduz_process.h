@@ -1,5 +1,6 @@
-// Runs the reduz executable as a separate process, for tests of its command
-// line, and collects what it wrote.
+// Runs the reduz executable, or another program of the project, as a
+// separate process, for tests of its command line, and collects what it
+// wrote.
 #pragma once
 
 #include <string>
@@ -11,7 +12,11 @@ struct process_result {
     std::string err;
 };
 
-// Runs reduz with args (any bytes but NUL), standard input reading in_bytes.
+// Runs the program argv[0] with the arguments after it (any bytes but NUL),
+// standard input reading in_bytes.
+process_result run_process(const std::vector<std::string>& argv, const std::string& in_bytes = "");
+
+// Runs reduz with args.
 process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "");
 
 // A fresh directory for one test's files, removed with the object.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "cli_error.h"
 #include "driver/buffers.h"
@@ -13,6 +14,7 @@
 #include "driver/loop.h"
 #include "driver/report.h"
 #include "driver/run_times.h"
+#include "driver/term_hash.h"
 #include "json_report.h"
 #include "levels.h"
 #include "options.h"
@@ -49,6 +51,20 @@ void add_watchers(const cli_options& o, watcher_list& watchers) {
     if (o.progress) watchers.add(progress_display(o));
 }
 
+// Whether the workload names the term by the hash of its bytes.
+bool term_given_as_bytes(const cli_options& o) {
+    return o.source == term_source::text || o.source == term_source::file;
+}
+
+// The workload of the options, initial_term being the term before the run.
+run_workload workload_of(const cli_options& o, std::string_view initial_term) {
+    run_workload workload;
+    if (o.source == term_source::builtin) workload.level = builtin_level;
+    if (o.source == term_source::level) workload.level = o.level;
+    if (term_given_as_bytes(o)) workload.term_hash = fnv1a_64(initial_term);
+    return workload;
+}
+
 // Puts the initial term back at the start of entrada for another run.
 void restore_term(const std::string& initial) {
     std::memcpy(entrada, initial.data(), initial.size());
@@ -75,8 +91,12 @@ int reduce(const cli_options& o) {
     const int32_t length = load_term(o, entrada, buffer_capacity);
     watcher_list watchers;
     add_watchers(o, watchers);
+    // Kept for the runs after the first and for the hash, which is taken
+    // after the times: for a 100 MB term the hash takes 0.17 s here, the
+    // copy 0.10 s.
+    const bool keep_initial = o.repeat > 1 || (o.json && term_given_as_bytes(o));
     const std::string initial =
-        o.repeat > 1 ? std::string(entrada, static_cast<size_t>(length)) : "";
+        keep_initial ? std::string(entrada, static_cast<size_t>(length)) : "";
     run_times times;
     run_record rec;
     for (int r = 0; r < o.repeat; r++) {
@@ -98,7 +118,7 @@ int reduce(const cli_options& o) {
     }
     // Read once the times are taken, so that they do not include it.
     const run_context context = o.json || o.stats ? read_run_context() : run_context{};
-    if (o.json) write_json_report(stdout, rec, times, context);
+    if (o.json) write_json_report(stdout, workload_of(o, initial), rec, times, context);
     if (o.stats) {
         std::fflush(stdout);
         write_stats_report(stderr, rec, times, context);

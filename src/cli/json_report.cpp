@@ -1,5 +1,6 @@
 #include "json_report.h"
 
+#include <cinttypes>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -34,11 +35,27 @@ nlohmann::ordered_json head_counts(const run_record& rec) {
     return heads;
 }
 
+// The workload as an object: the level of T(n), or the term's hash as 16
+// lower-case hex digits.
+nlohmann::ordered_json workload_object(const run_workload& workload) {
+    nlohmann::ordered_json object = {{"engine", workload.engine}, {"capacity", workload.capacity}};
+    if (workload.level != 0) {
+        object["level"] = workload.level;
+    } else {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016" PRIx64, workload.term_hash);
+        object["term_hash"] = hex;
+    }
+    return object;
+}
+
 }  // namespace
 
-void write_json_report(std::FILE* out, const run_record& rec, const run_times& times,
-                       const run_context& context) {
+void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
+                       const run_times& times, const run_context& context) {
     nlohmann::ordered_json report = {
+        {"version", REDUZ_VERSION},
+        {"workload", workload_object(workload)},
         {"term", bytes_as_code_points(rec.final_term, static_cast<size_t>(rec.final_length))},
         {"stop", stop_name(rec.stop)},
         {"steps", rec.steps},

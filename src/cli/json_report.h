@@ -1,14 +1,27 @@
 // --json: the report as one JSON object on a line of its own.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
+#include "driver/buffers.h"
 #include "driver/context.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
 
-// Writes the record of the run, its time (the median with more than one run,
-// and then every time and the min, median and max too) and where it ran.
-// Term bytes become the code points of the same numbers, U+0000 to U+00FF.
-void write_json_report(std::FILE* out, const run_record& rec, const run_times& times,
-                       const run_context& context);
+// What was run: the engine and buffer capacity, and the level of T(n) or, for
+// a term given as bytes, the FNV-1a 64 hash of its bytes.
+struct run_workload {
+    std::string engine = "copy";
+    int64_t capacity = buffer_capacity;
+    int level = 0;  // 0: a term given as bytes
+    uint64_t term_hash = 0;
+};
+
+// Writes the program's version, the workload, the record of the run, its
+// time (the median with more than one run, and then every time and the min,
+// median and max too) and where it ran. Term bytes become the code points of the same numbers,
+// U+0000 to U+00FF.
+void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
+                       const run_times& times, const run_context& context);

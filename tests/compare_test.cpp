@@ -1,0 +1,234 @@
+// scripts/compare through its command line, on results that reduz writes.
+// Their times are replaced by fixed ones, so that no verdict hangs on how
+// the machine ran.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "reduz_process.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Nine times 1.00 to 1.08 ms, in no order.
+const std::vector<double> base_times{1.04e-3, 1.00e-3, 1.08e-3, 1.02e-3, 1.06e-3,
+                                     1.01e-3, 1.07e-3, 1.03e-3, 1.05e-3};
+
+// The result with the times given, and their min, median and max.
+json with_times(json result, std::vector<double> times) {
+    result["runs"] = times;
+    std::sort(times.begin(), times.end());
+    result["min"] = times.front();
+    result["median"] = result["seconds"] = times[times.size() / 2];
+    result["max"] = times.back();
+    return result;
+}
+
+// The result with every time multiplied by factor.
+json scaled(json result, double factor) {
+    if (result.contains("runs"))
+        for (json& t : result["runs"]) t = t.get<double>() * factor;
+    for (const char* field : {"min", "median", "max", "seconds"})
+        if (result.contains(field)) result[field] = result[field].get<double>() * factor;
+    return result;
+}
+
+json with_field(json result, const json::json_pointer& field, const json& value) {
+    result[field] = value;
+    return result;
+}
+
+json reduz_result(const std::vector<std::string>& args) {
+    process_result r = run_reduz(args);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    return json::parse(r.out);
+}
+
+// The results the cases are made from, written by reduz once.
+struct results {
+    json level_3;         // nine runs
+    json level_4;         // nine runs
+    json level_3_single;  // one run, no runs array
+};
+
+const results& made_results() {
+    static const results made{
+        with_times(reduz_result({"--level", "3", "--repeat", "9", "--json"}), base_times),
+        with_times(reduz_result({"--level", "4", "--repeat", "9", "--json"}), base_times),
+        with_field(reduz_result({"--level", "3", "--json"}), json::json_pointer("/seconds"), 1e-3)};
+    return made;
+}
+
+using file_text = std::function<std::string(const results&)>;
+
+std::string one_line(const json& result) { return result.dump() + "\n"; }
+
+struct compare_case {
+    const char* name;
+    file_text base;
+    file_text fresh;  // the NEW file; empty: a path with no file
+    std::vector<std::string> options;
+    int exit_status;
+    std::vector<std::string> out_has;  // each on standard output
+    std::string err_has;               // on standard error
+};
+
+std::ostream& operator<<(std::ostream& out, const compare_case& c) { return out << c.name; }
+
+class Compare : public testing::TestWithParam<compare_case> {};
+
+TEST_P(Compare, ExitsAndSaysAsTheCaseSays) {
+    const compare_case& c = GetParam();
+    scratch_dir dir;
+    std::vector<std::string> argv{
+        REDUZ_COMPARE, dir.write("base.json", c.base(made_results())),
+        c.fresh ? dir.write("new.json", c.fresh(made_results())) : dir.at("new.json")};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    process_result r = run_process(argv);
+    EXPECT_EQ(r.exit_status, c.exit_status) << r.out << r.err;
+    for (const std::string& text : c.out_has)
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << " not in\n" << r.out;
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
+}
+
+const file_text level_3 = [](const results& m) { return one_line(m.level_3); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Compare,
+    testing::Values(
+        compare_case{"SameResultPasses",
+                     level_3,
+                     level_3,
+                     {"--fail-above", "1.10"},
+                     0,
+                     {"T(3) copy x1", "1.000  within the noise (U test p = 1.000)"},
+                     ""},
+        compare_case{"SlowerFailsAboveTheThreshold",
+                     level_3,
+                     [](const results& m) { return one_line(scaled(m.level_3, 1.5)); },
+                     {"--fail-above", "1.10"},
+                     1,
+                     {"1.500  beyond the noise (U test p = 0.000)"},
+                     ""},
+        compare_case{"SlowerPassesWithoutAThreshold",
+                     level_3,
+                     [](const results& m) { return one_line(scaled(m.level_3, 1.5)); },
+                     {},
+                     0,
+                     {"1.500  beyond the noise"},
+                     ""},
+        // The median is 1.154 times the base's, the times overlap: p = 0.54.
+        compare_case{"SlowerWithinTheNoisePasses",
+                     level_3,
+                     [](const results& m) {
+                         return one_line(
+                             with_times(m.level_3, {0.90e-3, 0.95e-3, 1.00e-3, 1.02e-3, 1.20e-3,
+                                                    1.25e-3, 1.30e-3, 1.35e-3, 1.40e-3}));
+                     },
+                     {"--fail-above", "1.10"},
+                     0,
+                     {"1.154  within the noise (U test p = 0.5"},
+                     ""},
+        compare_case{"SingleRunsCompareTheirRanges",
+                     [](const results& m) { return one_line(m.level_3_single); },
+                     [](const results& m) { return one_line(scaled(m.level_3_single, 1.5)); },
+                     {"--fail-above", "1.10"},
+                     1,
+                     {"1.500  beyond the noise (ranges apart)"},
+                     "base has 1 run; results unreliable, 9+ runs recommended"},
+        compare_case{"SweepAndAppendedRunsAreRead",
+                     [](const results& m) { return one_line(m.level_3) + one_line(m.level_4); },
+                     [](const results& m) {
+                         return json::array({m.level_4, m.level_3}).dump();
+                     },
+                     {},
+                     0,
+                     {"\nT(3) copy x1", "\nT(4) copy x1"},
+                     ""},
+        compare_case{"OtherCapacityIsNotMatched",
+                     level_3,
+                     [](const results& m) {
+                         return one_line(with_field(
+                             m.level_3, json::json_pointer("/workload/capacity"), 50000000));
+                     },
+                     {},
+                     2,
+                     {"not matched: T(3) copy x1: capacity 100000000 against 50000000\n"},
+                     "no run in common"},
+        compare_case{"OtherVersionIsNotMatched",
+                     level_3,
+                     [](const results& m) {
+                         return one_line(
+                             with_field(m.level_3, json::json_pointer("/version"), "0.0.1"));
+                     },
+                     {},
+                     2,
+                     {"not matched: T(3) copy x1: version " REDUZ_VERSION " against 0.0.1\n"},
+                     "no run in common"},
+        compare_case{"OtherLevelHasNoRunInCommon",
+                     level_3,
+                     [](const results& m) { return one_line(m.level_4); },
+                     {},
+                     2,
+                     {"not matched: T(3) copy x1: only in ", "not matched: T(4) copy x1: only in "},
+                     "no run in common"},
+        compare_case{"ObjectThatIsNotAResult",
+                     level_3,
+                     [](const results&) { return std::string("{\"seconds\": 1}\n"); },
+                     {},
+                     2,
+                     {},
+                     "new.json is not a reduz result"},
+        compare_case{"TextThatIsNotJson",
+                     level_3,
+                     [](const results&) { return std::string("K\nTempo = 0.001\n"); },
+                     {},
+                     2,
+                     {},
+                     "new.json is not JSON"},
+        compare_case{"MissingFile", level_3, nullptr, {}, 2, {}, "cannot read "}),
+    [](const testing::TestParamInfo<compare_case>& info) { return std::string(info.param.name); });
+
+// A row per machine, from T(1000) alone: its seconds and GB/s with one copy
+// and with all copies (the work of every copy), and run/floor when given.
+TEST(CompareMarkdown, GivesARowPerMachine) {
+    const json context = {{"cpu", "Test CPU"},
+                          {"path", "avx2"},
+                          {"huge_pages", true},
+                          {"caches", {{"l1d", 32768}, {"l2", 1048576}, {"l3", 37486592}}},
+                          {"memory_bytes", 68719476736},
+                          {"thp", "madvise"}};
+    json builtin = made_results().level_3_single;
+    builtin["workload"]["level"] = 1000;
+    builtin["work_bytes"] = 113944611999;
+    builtin["seconds"] = 6.0;
+    builtin["context"] = context;
+    json all_copies = builtin;
+    all_copies["copies"] = 4;
+    all_copies["seconds"] = 8.0;
+    json other_machine = builtin;
+    other_machine["context"] = {{"cpu", "Other CPU"}, {"path", "libc"}, {"huge_pages", false}};
+    other_machine["run_floor"] = 1.03;
+    scratch_dir dir;
+    process_result r =
+        run_process({REDUZ_COMPARE, "--markdown",
+                     dir.write("one.json", one_line(builtin) + one_line(made_results().level_3)),
+                     dir.write("more.json", json::array({all_copies, other_machine}).dump())});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "| CPU | caches (L1d / L2 / L3) | memory | kernel set | huge pages | T(1000) s, 1 copy "
+        "| GB/s, 1 copy | T(1000) s, all copies | GB/s, all copies | run/floor |\n"
+        "|---|---|---|---|---|---|---|---|---|---|\n"
+        "| Test CPU | 32 KiB / 1 MiB / 35.8 MiB | 64 GiB | avx2 | yes (THP madvise) | 6.00 "
+        "| 19.0 | 8.00 (4 copies) | 57.0 | — |\n"
+        "| Other CPU | — | — | libc | no | 6.00 | 19.0 | — | — | 1.030 |\n");
+}
+
+}  // namespace
