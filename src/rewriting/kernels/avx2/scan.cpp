@@ -1,4 +1,3 @@
-// The AVX2 matching scan, built for any x86-64 and chosen at run time.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
