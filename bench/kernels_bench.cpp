@@ -9,6 +9,7 @@
 
 #include "driver/buffers.h"
 #include "driver/builtin_term.h"
+#include "kernel_set_check.h"
 #include "rewriting/kernels/kernel_set.h"
 
 namespace {
@@ -76,6 +77,7 @@ void add_scan(const std::string& name, scan_kernel k) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    exit_unless_the_kernel_set_runs("reduz_kernels_bench");
     prepare_buffers();
     std::memset(entrada, 'a', buffer_capacity);
     std::memset(saida, 'b', buffer_capacity);

@@ -17,6 +17,7 @@
 #include "driver/context.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
+#include "kernel_set_check.h"
 #include "rewriting/kernels/dispatch.h"
 #include "rewriting/kernels/kernel_set.h"
 
@@ -123,6 +124,7 @@ void measure(int n, int repetitions, int byte_repetitions) {
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? std::atoi(argv[1]) : 5;
     int byte_repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
+    exit_unless_the_kernel_set_runs("reduz_run_bench");
     prepare_buffers();
     record_run(builtin_level);
     run_context context = read_run_context();

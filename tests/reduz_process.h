@@ -11,8 +11,10 @@ struct process_result {
     std::string err;
 };
 
-// Runs reduz with args (any bytes but NUL), standard input reading in_bytes.
-process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "");
+// Runs reduz with args (any bytes but NUL), standard input reading in_bytes,
+// and the tests' environment with each NAME=VALUE of `environment` set.
+process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "",
+                         const std::vector<std::string>& environment = {});
 
 // A fresh directory for one test's files, removed with the object.
 struct scratch_dir {

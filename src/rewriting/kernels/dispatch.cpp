@@ -1,7 +1,6 @@
 #include "dispatch.h"
 
 #include <cstdlib>
-#include <string>
 
 #include "entries.h"
 
@@ -27,4 +26,17 @@ const bool chosen_at_start = [] {
 
 const kernel_set& kernel_set_for(std::string_view forced_name) {
     return forced_name.empty() ? fastest_kernel_set() : find_kernel_set(forced_name);
+}
+
+std::optional<std::string> kernel_set_refusal() {
+    if (kernel_set_in_use->runs_here()) return std::nullopt;
+    std::string message =
+        "REDUZ_COPY_PATH=" + forced_name + " names no kernel set this CPU runs; it runs:";
+    const char* separator = " ";
+    for (const kernel_set* set : kernel_sets_this_cpu_runs()) {
+        message += separator;
+        message += set->name;
+        separator = ", ";
+    }
+    return message;
 }
