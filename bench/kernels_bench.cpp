@@ -1,5 +1,6 @@
 // Each primitive of a step on its own, on the run's two buffers, from 1 KiB
-// to 16 MiB: the copy path's kernels beside memcpy and memmove.
+// to 16 MiB: the kernels of every set this CPU runs, the portable set's copy
+// and move being memcpy and memmove themselves.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,7 +9,8 @@
 
 #include "driver/buffers.h"
 #include "driver/builtin_term.h"
-#include "rewriting/kernels.h"
+#include "kernel_set_check.h"
+#include "rewriting/kernels/kernel_set.h"
 
 namespace {
 
@@ -55,9 +57,6 @@ void scan_group(benchmark::State& state, scan_kernel scan) {
     state.SetBytesProcessed(state.iterations() * (length + 1));
 }
 
-void libc_memcpy(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
-void libc_memmove(char* d, const char* s, size_t n) { std::memmove(d, s, n); }
-
 void add_copy(const std::string& name, copy_kernel k) {
     benchmark::RegisterBenchmark(name.c_str(), copy_to_the_other_buffer, k)
         ->ArgsProduct({benchmark::CreateRange(smallest, largest, 4), {0, 5}});
@@ -78,23 +77,15 @@ void add_scan(const std::string& name, scan_kernel k) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    exit_unless_the_kernel_set_runs("reduz_kernels_bench");
     prepare_buffers();
     std::memset(entrada, 'a', buffer_capacity);
     std::memset(saida, 'b', buffer_capacity);
-    // The portable copy and move are memcpy and memmove themselves.
-#if defined(__x86_64__)
-    bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    add_copy("copy/memcpy", libc_memcpy);
-    if (avx2) add_copy("copy/avx2", copy_avx2);
-    add_move("move/memmove", libc_memmove);
-    if (avx2) add_move("move/avx2", move_left_avx2);
-    add_scan("scan/portable", casa_parenteses_portable);
-    if (avx2) add_scan("scan/avx2", casa_parenteses_avx2);
-#else
-    add_copy("copy/memcpy", libc_memcpy);
-    add_move("move/memmove", libc_memmove);
-    add_scan("scan/portable", casa_parenteses_portable);
-#endif
+    for (const kernel_set* set : kernel_sets_this_cpu_runs()) {
+        add_copy("copy/" + std::string(set->name), set->copy);
+        add_move("move/" + std::string(set->name), set->move);
+        add_scan("scan/" + std::string(set->name), set->scan);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

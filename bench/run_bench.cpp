@@ -17,8 +17,9 @@
 #include "driver/context.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
-#include "rewriting/copy.h"
-#include "rewriting/kernels.h"
+#include "kernel_set_check.h"
+#include "rewriting/kernels/dispatch.h"
+#include "rewriting/kernels/kernel_set.h"
 
 namespace {
 
@@ -55,16 +56,16 @@ double time_run(int n, run_record* rec) {
 // Seconds for the same steps as bulk moves alone: each rule step copies the
 // new term and its NUL into the other buffer, each unwrapping moves it two
 // places left in the same one. No byte is looked at.
-double time_floor(const std::vector<replay_step>& steps, copy_kernel copy, copy_kernel move) {
+double time_floor(const std::vector<replay_step>& steps, const kernel_set& kernels) {
     char* current = entrada;
     char* other = saida;
     run_clock::time_point start = run_clock::now();
     for (const replay_step& s : steps) {
         size_t n = static_cast<size_t>(s.length) + 1;
         if (s.unwrap) {
-            move(current, current + 2, n);
+            kernels.move(current, current + 2, n);
         } else {
-            copy(other, current, n);
+            kernels.copy(other, current, n);
             std::swap(current, other);
         }
     }
@@ -84,8 +85,8 @@ double time_byte_loop(int n, int64_t steps) {
 }
 
 // Measures one level: each repetition runs it, replays its floor with the
-// copy path's kernels and with libc's, and, for the first byte_repetitions,
-// the byte loop. The floor is the faster replay; the ratio to it is the
+// kernel set in use and with the portable one (libc's), and, for the first
+// byte_repetitions, the byte loop. The floor is the faster replay; the ratio to it is the
 // median of the repetitions' own ratios, which a drift of the machine's
 // speed between repetitions does not move, printed with its range.
 void measure(int n, int repetitions, int byte_repetitions) {
@@ -95,8 +96,8 @@ void measure(int n, int repetitions, int byte_repetitions) {
     run_record rec;
     for (int r = 0; r < repetitions; r++) {
         run.seconds.push_back(time_run(n, &rec));
-        floor_path.seconds.push_back(time_floor(steps, copy_chosen, move_chosen));
-        floor_libc.seconds.push_back(time_floor(steps, copy_portable, move_left_portable));
+        floor_path.seconds.push_back(time_floor(steps, *kernel_set_in_use));
+        floor_libc.seconds.push_back(time_floor(steps, find_kernel_set("portable")));
         ratio.seconds.push_back(run.seconds.back() /
                                 std::min(floor_path.seconds.back(), floor_libc.seconds.back()));
         if (r < byte_repetitions) byte_loop.seconds.push_back(time_byte_loop(n, rec.steps));
@@ -107,7 +108,7 @@ void measure(int n, int repetitions, int byte_repetitions) {
                 repetitions);
     std::printf("  run        %8.3f s  %6.2f GB/s\n", t, rec.work_bytes / t / 1e9);
     std::printf("  floor      %8.3f s  (%s kernels %.3f s, libc %.3f s)\n",
-                std::min(floor_path.median(), floor_libc.median()), copy_path_name(),
+                std::min(floor_path.median(), floor_libc.median()), kernel_set_in_use->name,
                 floor_path.median(), floor_libc.median());
     std::printf("  run/floor  %8.3f  (%.3f to %.3f)\n", ratio.median(), ratio.min(), ratio.max());
     if (!byte_loop.seconds.empty()) {
@@ -123,6 +124,7 @@ void measure(int n, int repetitions, int byte_repetitions) {
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? std::atoi(argv[1]) : 5;
     int byte_repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
+    exit_unless_the_kernel_set_runs("reduz_run_bench");
     prepare_buffers();
     record_run(builtin_level);
     run_context context = read_run_context();

@@ -1,5 +1,3 @@
-#include "rewriting/kernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,30 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "rewriting/copy.h"
+#include "rewriting/kernels/dispatch.h"
+#include "rewriting/kernels/kernel_set.h"
+
+// Names a kernel set in test listings. It is found beside the type, in the
+// global namespace.
+void PrintTo(const kernel_set* set, std::ostream* out) { *out << set->name; }
 
 namespace {
-
-// One copy path's kernels, as the tests call them directly.
-struct kernel_set {
-    const char* name;
-    copy_kernel copy;
-    copy_kernel move;
-    scan_kernel scan;
-};
-
-std::ostream& operator<<(std::ostream& out, const kernel_set& k) { return out << k.name; }
-
-// The kernel sets this CPU can run.
-std::vector<kernel_set> runnable_sets() {
-    std::vector<kernel_set> sets{
-        {"portable", copy_portable, move_left_portable, casa_parenteses_portable}};
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
-        sets.push_back({"avx2", copy_avx2, move_left_avx2, casa_parenteses_avx2});
-#endif
-    return sets;
-}
 
 std::string random_bytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
@@ -41,7 +23,7 @@ std::string random_bytes(size_t n, unsigned seed) {
     return s;
 }
 
-class Kernels : public testing::TestWithParam<kernel_set> {};
+class Kernels : public testing::TestWithParam<const kernel_set*> {};
 
 // Every size up to 300 covers the short path, the whole rounds and every
 // tail; the offsets shift source and destination against 32-byte alignment.
@@ -52,7 +34,7 @@ TEST_P(Kernels, CopyEverySmallSizeAtEveryAlignment) {
         for (size_t from : {0, 1, 7, 31}) {
             for (size_t to : {0, 3, 17, 32}) {
                 std::string buffer(400, '#');
-                GetParam().copy(buffer.data() + 40 + to, source.data() + from, n);
+                GetParam()->copy(buffer.data() + 40 + to, source.data() + from, n);
                 std::string expected(400, '#');
                 expected.replace(40 + to, n, source, from, n);
                 ASSERT_EQ(buffer, expected) << "n " << n << " from " << from << " to " << to;
@@ -61,23 +43,22 @@ TEST_P(Kernels, CopyEverySmallSizeAtEveryAlignment) {
     }
 }
 
-// Sizes either side of the streaming threshold, and one far from it, from
-// an unaligned source to an unaligned destination.
-TEST_P(Kernels, CopyAroundTheStreamingThreshold) {
-#if defined(__x86_64__)
-    const size_t threshold = stream_threshold;
-#else
-    const size_t threshold = size_t{12} << 20;
-#endif
-    const std::string source = random_bytes(threshold + 400, 2);
-    std::vector<char> buffer(threshold + 512);
-    for (size_t n : {threshold - 33, threshold - 1, threshold, threshold + 1, threshold + 129,
-                     size_t{1} << 20}) {
-        std::fill(buffer.begin(), buffer.end(), '#');
-        GetParam().copy(buffer.data() + 5, source.data() + 3, n);
-        ASSERT_EQ(std::memcmp(buffer.data() + 5, source.data() + 3, n), 0) << n;
-        ASSERT_EQ(buffer[4], '#');
-        ASSERT_EQ(buffer[5 + n], '#') << n;
+// Sizes either side of where any set of the table starts streaming, and one
+// far from it, from an unaligned source to an unaligned destination.
+TEST_P(Kernels, CopyAroundTheStreamingThresholds) {
+    for (const kernel_set* streaming : kernel_sets) {
+        const size_t threshold = streaming->streams_from;
+        if (threshold == never_streams) continue;
+        const std::string source = random_bytes(threshold + 400, 2);
+        std::vector<char> buffer(threshold + 512);
+        for (size_t n : {threshold - 33, threshold - 1, threshold, threshold + 1, threshold + 129,
+                         size_t{1} << 20}) {
+            std::fill(buffer.begin(), buffer.end(), '#');
+            GetParam()->copy(buffer.data() + 5, source.data() + 3, n);
+            ASSERT_EQ(std::memcmp(buffer.data() + 5, source.data() + 3, n), 0) << n;
+            ASSERT_EQ(buffer[4], '#');
+            ASSERT_EQ(buffer[5 + n], '#') << n;
+        }
     }
 }
 
@@ -88,7 +69,7 @@ TEST_P(Kernels, MoveLeftOverItsOwnSource) {
     for (size_t n = 0; n <= 300; n++) {
         for (size_t distance : {1, 2, 3, 31, 32, 33, 127, 128, 129, 250}) {
             std::string buffer = original;
-            GetParam().move(buffer.data() + 10, buffer.data() + 10 + distance, n);
+            GetParam()->move(buffer.data() + 10, buffer.data() + 10 + distance, n);
             std::string expected = original;
             std::memmove(expected.data() + 10, expected.data() + 10 + distance, n);
             ASSERT_EQ(buffer, expected) << "n " << n << " distance " << distance;
@@ -99,7 +80,7 @@ TEST_P(Kernels, MoveLeftOverItsOwnSource) {
 TEST_P(Kernels, MoveLeftAMillionBytesByTwo) {
     const std::string original = random_bytes((size_t{1} << 20) + 7, 4);
     std::string buffer = original;
-    GetParam().move(buffer.data(), buffer.data() + 2, original.size() - 2);
+    GetParam()->move(buffer.data(), buffer.data() + 2, original.size() - 2);
     EXPECT_EQ(buffer.substr(0, original.size() - 2), original.substr(2));
     EXPECT_EQ(buffer.substr(original.size() - 2), original.substr(original.size() - 2));
 }
@@ -136,8 +117,8 @@ TEST_P(Kernels, ScanMatchesTheByteLoopOnRandomTerms) {
         for (int32_t i = 0; i < static_cast<int32_t>(term.size()); i++) {
             if (term[static_cast<size_t>(i)] != '(') continue;
             int32_t expected = i + 1, pos = i + 1;
-            casa_parenteses_portable(term.c_str(), &expected);
-            ASSERT_EQ(GetParam().scan(term.c_str(), &pos), expected) << term << " at " << i;
+            find_kernel_set("portable").scan(term.c_str(), &expected);
+            ASSERT_EQ(GetParam()->scan(term.c_str(), &pos), expected) << term << " at " << i;
             ASSERT_EQ(pos, expected);
         }
     }
@@ -153,59 +134,74 @@ TEST_P(Kernels, ScanEndsExactlyAtTheMatchAroundChunkSizes) {
                                std::string(static_cast<size_t>(depth), ')');
             std::vector<char> exact(term.begin(), term.end());
             int32_t pos = 1;
-            ASSERT_EQ(GetParam().scan(exact.data(), &pos), static_cast<int32_t>(term.size()))
+            ASSERT_EQ(GetParam()->scan(exact.data(), &pos), static_cast<int32_t>(term.size()))
                 << term;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(runnable_sets()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(kernel_sets_this_cpu_runs()),
+                         [](const auto& info) { return std::string(info.param->name); });
 
-// Puts the path in use at start-up back after a test that changes it.
-class CopyPath : public testing::Test {
-  protected:
-    std::string at_start = copy_path_name();
-    void TearDown() override { choose_copy_path(at_start.c_str()); }
+// Stands for a set whose instructions this CPU lacks; its kernels are the
+// portable ones, so that only runs_here tells them apart.
+const kernel_set& portable = find_kernel_set("portable");
+const kernel_set never_here{
+    .name = "never",
+    .runs_here = [] { return false; },
+    .copy = portable.copy,
+    .move = portable.move,
+    .scan = portable.scan,
+    .streams_from = never_streams,
 };
+const kernel_set* const with_a_set_this_cpu_lacks[] = {&never_here, &portable};
 
-TEST_F(CopyPath, PortableCanBeChosenAndItsKernelsRun) {
-    ASSERT_TRUE(choose_copy_path("portable"));
-    EXPECT_STREQ(copy_path_name(), "portable");
-    EXPECT_EQ(copy_chosen, copy_portable);
-    EXPECT_EQ(move_chosen, move_left_portable);
-    EXPECT_EQ(scan_chosen, casa_parenteses_portable);
+TEST(KernelSets, EachSetIsFoundByItsNameWhenThisCpuRunsIt) {
+    for (const kernel_set* set : kernel_sets) {
+        const kernel_set& found = find_kernel_set(set->name);
+        EXPECT_EQ(&found, set->runs_here() ? set : &unsupported_kernel_set) << set->name;
+    }
 }
 
-TEST_F(CopyPath, AnUnknownNameChangesNothing) {
-    const char* before = copy_path_name();
-    copy_kernel copy_before = copy_chosen;
-    EXPECT_FALSE(choose_copy_path("sse9"));
-    EXPECT_STREQ(copy_path_name(), before);
-    EXPECT_EQ(copy_chosen, copy_before);
+TEST(KernelSets, ANameNoSetRunsGetsTheUnsupportedSet) {
+    for (const char* name : {"bogus", "", "Portable", "portable ", "unsupported"})
+        EXPECT_EQ(&find_kernel_set(name), &unsupported_kernel_set) << '"' << name << '"';
+    EXPECT_EQ(&find_kernel_set("never", with_a_set_this_cpu_lacks), &unsupported_kernel_set);
+    EXPECT_EQ(&find_kernel_set("portable", with_a_set_this_cpu_lacks), &portable);
+    EXPECT_FALSE(unsupported_kernel_set.runs_here());
 }
 
-TEST_F(CopyPath, TheFastestIsTheLastRunnableSet) {
-    ASSERT_TRUE(choose_copy_path(nullptr));
-    const kernel_set fastest = runnable_sets().back();
-    EXPECT_STREQ(copy_path_name(), fastest.name);
-    EXPECT_EQ(copy_chosen, fastest.copy);
-    EXPECT_EQ(move_chosen, fastest.move);
-    EXPECT_EQ(scan_chosen, fastest.scan);
+TEST(KernelSets, TheFastestIsTheFirstThisCpuRuns) {
+    EXPECT_EQ(&fastest_kernel_set(with_a_set_this_cpu_lacks), &portable);
+    EXPECT_EQ(kernel_sets_this_cpu_runs(with_a_set_this_cpu_lacks),
+              std::vector<const kernel_set*>{&portable});
+    EXPECT_EQ(&fastest_kernel_set(), kernel_sets_this_cpu_runs().front());
+    EXPECT_EQ(kernel_sets.back(), &portable);
+}
+
+TEST(KernelSets, AnEmptyForcedNameCountsAsUnset) {
+    EXPECT_EQ(&kernel_set_for(""), &fastest_kernel_set());
+    EXPECT_EQ(&kernel_set_for("portable"), &portable);
+    EXPECT_EQ(&kernel_set_for("bogus"), &unsupported_kernel_set);
+}
+
+// A program that ignored kernel_set_refusal would stop at its first step
+// rather than run on another set.
+TEST(KernelSetsDeathTest, TheUnsupportedSetsKernelsAbort) {
+    char bytes[4] = "(a)";
+    int32_t pos = 1;
+    EXPECT_DEATH(unsupported_kernel_set.copy(bytes, "xy", 2), "");
+    EXPECT_DEATH(unsupported_kernel_set.move(bytes, bytes + 1, 2), "");
+    EXPECT_DEATH(unsupported_kernel_set.scan(bytes, &pos), "");
 }
 
 // Run with REDUZ_COPY_PATH set (ctest does so for the portable path): the
-// path named there is the one whose kernels the steps call.
+// set named there is the one whose kernels the steps call.
 TEST(ForcedCopyPath, TheNamedPathIsInUseFromTheStart) {
     const char* forced = std::getenv("REDUZ_COPY_PATH");
     if (forced == nullptr) GTEST_SKIP() << "REDUZ_COPY_PATH is not set";
-    EXPECT_STREQ(copy_path_name(), forced);
-    for (const kernel_set& k : runnable_sets()) {
-        if (std::strcmp(k.name, forced) != 0) continue;
-        EXPECT_EQ(copy_chosen, k.copy);
-        EXPECT_EQ(move_chosen, k.move);
-        EXPECT_EQ(scan_chosen, k.scan);
-    }
+    EXPECT_STREQ(kernel_set_in_use->name, forced);
+    EXPECT_EQ(kernel_set_in_use, &find_kernel_set(forced));
 }
 
 }  // namespace

@@ -28,8 +28,11 @@ std::string scratch_dir::write(const std::string& name, const std::string& bytes
     return at(name);
 }
 
-// The child's side: standard streams on the three files, then the program.
-[[noreturn]] void exec_process(const std::vector<std::string>& argv, const scratch_dir& dir) {
+// The child's side: standard streams on the three files and the environment
+// set, then the program.
+[[noreturn]] void exec_process(const std::vector<std::string>& argv, const scratch_dir& dir,
+                               const std::vector<std::string>& environment) {
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     dup2(open(dir.at("stdin").c_str(), O_RDONLY), 0);
     dup2(open(dir.at("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     dup2(open(dir.at("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
@@ -40,11 +43,12 @@ std::string scratch_dir::write(const std::string& name, const std::string& bytes
     _exit(127);
 }
 
-process_result run_process(const std::vector<std::string>& argv, const std::string& in_bytes) {
+process_result run_process(const std::vector<std::string>& argv, const std::string& in_bytes,
+                           const std::vector<std::string>& environment) {
     scratch_dir dir;
     dir.write("stdin", in_bytes);
     pid_t pid = fork();
-    if (pid == 0) exec_process(argv, dir);
+    if (pid == 0) exec_process(argv, dir, environment);
     int status = 0;
     waitpid(pid, &status, 0);
     process_result result;
@@ -54,8 +58,9 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
     return result;
 }
 
-process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes) {
+process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes,
+                         const std::vector<std::string>& environment) {
     std::vector<std::string> argv{REDUZ_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(argv, in_bytes);
+    return run_process(argv, in_bytes, environment);
 }

@@ -13,11 +13,14 @@ struct process_result {
 };
 
 // Runs the program argv[0] with the arguments after it (any bytes but NUL),
-// standard input reading in_bytes.
-process_result run_process(const std::vector<std::string>& argv, const std::string& in_bytes = "");
+// standard input reading in_bytes, and the tests' environment with each
+// NAME=VALUE of `environment` set.
+process_result run_process(const std::vector<std::string>& argv, const std::string& in_bytes = "",
+                           const std::vector<std::string>& environment = {});
 
-// Runs reduz with args.
-process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "");
+// Runs reduz with args, as run_process.
+process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "",
+                         const std::vector<std::string>& environment = {});
 
 // A fresh directory for one test's files, removed with the object.
 struct scratch_dir {

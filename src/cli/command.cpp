@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "options.h"
 #include "profile.h"
 #include "progress.h"
+#include "rewriting/kernels/dispatch.h"
 #include "stats_report.h"
 #include "term_input.h"
 #include "trace.h"
@@ -131,6 +133,10 @@ int reduce(const cli_options& o) {
 int run_command(int argc, char** argv) {
     parsed_command_line parsed = parse_options(argc, argv);
     if (parsed.exit_status) return *parsed.exit_status;
+    if (std::optional<std::string> refusal = kernel_set_refusal()) {
+        report_error(*refusal);
+        return exit_bad_input;
+    }
     try {
         return reduce(parsed.options);
     } catch (const cli_error& e) {

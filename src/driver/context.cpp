@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "buffers.h"
-#include "rewriting/copy.h"
+#include "rewriting/kernels/dispatch.h"
 
 namespace {
 
@@ -22,4 +22,6 @@ std::string cpu_model() {
 
 }  // namespace
 
-run_context read_run_context() { return {cpu_model(), copy_path_name(), buffers_on_huge_pages()}; }
+run_context read_run_context() {
+    return {cpu_model(), kernel_set_in_use->name, buffers_on_huge_pages()};
+}

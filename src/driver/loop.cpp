@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "rewriting/hints.h"
 #include "rewriting/rule_table.h"
 #include "rewriting/rules.h"
 #include "rewriting/term.h"
@@ -27,7 +26,7 @@ namespace {
 
 // Why a term of two or more bytes stops when the step limit is reached: a
 // head that could not step anyway stops for its own reason.
-noinline stop_reason stop_at_limit(const char* term, int32_t length) {
+[[gnu::noinline]] stop_reason stop_at_limit(const char* term, int32_t length) {
     if (term[0] == '(') return stop_reason::max_steps;
     const rule_shape* rule = rule_of(term[0]);
     if (rule == nullptr) return stop_reason::no_rule;
@@ -49,7 +48,7 @@ run_record reduce_term(char* current, char* other, int32_t capacity, int32_t len
             rec.stop = stop_reason::done;
             break;
         }
-        if (unlikely(rec.steps == max_steps)) {
+        if (rec.steps == max_steps) [[unlikely]] {
             rec.stop = stop_at_limit(current, length);
             break;
         }
@@ -90,11 +89,11 @@ run_record reduce_term(char* current, char* other, int32_t capacity, int32_t len
                 rec.stop = stop_reason::no_rule;
                 goto stopped;
         }
-        if (unlikely(next < 0)) {
+        if (next < 0) [[unlikely]] {
             rec.stop = stop_reason::missing_items;
             break;
         }
-        if (unlikely(next >= capacity)) {
+        if (next >= capacity) [[unlikely]] {
             rec.stop = stop_reason::capacity;
             rec.refused_length = next;
             break;

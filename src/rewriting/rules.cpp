@@ -1,6 +1,6 @@
 #include "rules.h"
 
-#include "copy.h"
+#include "kernels/dispatch.h"
 #include "rule_table.h"
 #include "term.h"
 

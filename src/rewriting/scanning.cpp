@@ -1,22 +1,8 @@
-#include "copy.h"
-#include "kernels.h"
+#include "kernels/dispatch.h"
 #include "term.h"
 
-int32_t casa_parenteses(const char* text, int32_t* pos) { return scan_chosen(text, pos); }
-
-int32_t casa_parenteses_portable(const char* text, int32_t* pos) {
-    int32_t depth = 1;
-    int32_t i = *pos;
-    while (depth != 0) {
-        char ch = text[i++];
-        if (ch == '(') {
-            depth++;
-        } else if (ch == ')') {
-            depth--;
-        }
-    }
-    *pos = i;
-    return i;
+int32_t casa_parenteses(const char* text, int32_t* pos) {
+    return kernel_set_in_use->scan(text, pos);
 }
 
 void acha_argumento(const char* text, int32_t* pos) {

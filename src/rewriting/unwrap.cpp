@@ -1,4 +1,4 @@
-#include "copy.h"
+#include "kernels/dispatch.h"
 #include "term.h"
 
 // The content moves one place left, then the rest of the term with its NUL

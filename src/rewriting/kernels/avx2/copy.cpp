@@ -1,11 +1,9 @@
-// The AVX2 copy and move, built for any x86-64 and chosen at run time.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
 
 #include <cstring>
 
-#include "hints.h"
 #include "kernels.h"
 
 namespace {
@@ -14,18 +12,18 @@ using vec = __m256i;
 constexpr size_t vec_size = sizeof(vec);
 constexpr size_t round_size = 4 * vec_size;
 
-avx2_function inline vec load(const char* p) {
+[[gnu::target("avx2")]] inline vec load(const char* p) {
     return _mm256_loadu_si256(reinterpret_cast<const vec*>(p));
 }
 
-avx2_function inline void store(char* p, vec v) {
+[[gnu::target("avx2")]] inline void store(char* p, vec v) {
     _mm256_storeu_si256(reinterpret_cast<vec*>(p), v);
 }
 
 // Stores v at p, with a streaming store when asked, for which p must be
 // 32-byte aligned.
 template <bool streaming>
-avx2_function inline void put(char* p, vec v) {
+[[gnu::target("avx2")]] inline void put(char* p, vec v) {
     if constexpr (streaming) {
         _mm256_stream_si256(reinterpret_cast<vec*>(p), v);
     } else {
@@ -38,7 +36,7 @@ avx2_function inline void put(char* p, vec v) {
 // before its stores, so that a move to a lower address reads every byte
 // before it is overwritten. Streaming is for buffers that do not overlap.
 template <bool streaming>
-avx2_function size_t copy_rounds(char* d, const char* s, size_t i, size_t n) {
+[[gnu::target("avx2")]] size_t copy_rounds(char* d, const char* s, size_t i, size_t n) {
     for (; i + round_size <= n; i += round_size) {
         vec a = load(s + i);
         vec b = load(s + i + vec_size);
@@ -59,7 +57,7 @@ avx2_function size_t copy_rounds(char* d, const char* s, size_t i, size_t n) {
 // every store is 32-byte aligned on the destination, so that no store
 // splits a cache line (measured: 29-32 GB/s at 4 MiB whatever the offsets
 // of source and destination).
-avx2_function void copy_forward(char* d, const char* s, size_t n, bool streaming) {
+[[gnu::target("avx2")]] void copy_forward(char* d, const char* s, size_t n, bool streaming) {
     vec first = load(s);
     vec last = load(s + n - vec_size);
     size_t i = vec_size - (reinterpret_cast<uintptr_t>(d) & (vec_size - 1));
@@ -71,7 +69,7 @@ avx2_function void copy_forward(char* d, const char* s, size_t n, bool streaming
 
 }  // namespace
 
-avx2_function void copy_avx2(char* destination, const char* source, size_t n) {
+[[gnu::target("avx2")]] void copy_avx2(char* destination, const char* source, size_t n) {
     if (n < vec_size) {
         std::memcpy(destination, source, n);
         return;
@@ -79,11 +77,13 @@ avx2_function void copy_avx2(char* destination, const char* source, size_t n) {
     copy_forward(destination, source, n, n >= stream_threshold);
 }
 
-avx2_function void move_left_avx2(char* destination, const char* source, size_t n) {
+[[gnu::target("avx2")]] void move_left_avx2(char* destination, const char* source, size_t n) {
     if (n < vec_size) {
         std::memmove(destination, source, n);
         return;
     }
+    // Never streams: the floor replay of T(1000) took 8.2 s with streaming
+    // stores from 4 MiB on, against 5.2 s without.
     copy_forward(destination, source, n, false);
 }
 

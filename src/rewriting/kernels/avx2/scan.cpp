@@ -1,9 +1,7 @@
-// The AVX2 matching scan, built for any x86-64 and chosen at run time.
 #if defined(__x86_64__)
 
 #include <immintrin.h>
 
-#include "hints.h"
 #include "kernels.h"
 
 namespace {
@@ -11,7 +9,7 @@ namespace {
 constexpr int32_t chunk = 32;
 
 // The number of bytes equal to `byte` among the 32 in v.
-avx2_function inline int32_t count_of(__m256i v, char byte) {
+[[gnu::target("avx2,popcnt")]] inline int32_t count_of(__m256i v, char byte) {
     __m256i equal = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(byte));
     return __builtin_popcount(static_cast<uint32_t>(_mm256_movemask_epi8(equal)));
 }
@@ -21,7 +19,7 @@ avx2_function inline int32_t count_of(__m256i v, char byte) {
 // While the depth exceeds 32, the next 32 bytes can neither hold the matching
 // ')' nor reach past it, so the whole chunk is counted at once; nearer the
 // end the scan goes byte by byte, as the portable one does.
-avx2_function int32_t casa_parenteses_avx2(const char* text, int32_t* pos) {
+[[gnu::target("avx2,popcnt")]] int32_t casa_parenteses_avx2(const char* text, int32_t* pos) {
     int32_t depth = 1;
     int32_t i = *pos;
     for (;;) {

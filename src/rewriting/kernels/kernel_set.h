@@ -1,0 +1,44 @@
+// The kernel sets: the copy, the in-place move and the group scan that every
+// step is made of, each set built for one instruction set. All sets give the
+// same bytes and positions. One table lists them, fastest first; the set in
+// use is chosen from it at start-up (dispatch.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+using copy_kernel = void (*)(char* destination, const char* source, size_t n);
+using scan_kernel = int32_t (*)(const char* text, int32_t* pos);
+
+struct kernel_set {
+    const char* name;     // as REDUZ_COPY_PATH names it
+    bool (*runs_here)();  // whether this CPU has the instructions the set needs
+    copy_kernel copy;     // n bytes between buffers that do not overlap
+    copy_kernel move;     // n bytes to a lower address in the same buffer; the ranges may overlap
+    scan_kernel scan;     // the matching scan of casa_parenteses
+    size_t streams_from;  // copies of this size on use streaming stores; never_streams for none
+};
+
+constexpr size_t never_streams = SIZE_MAX;
+
+// Every kernel set, fastest first; the last, the portable one, runs on any CPU.
+extern const std::span<const kernel_set* const> kernel_sets;
+
+// The set a name gets when no set this CPU runs has it: it runs nowhere, and
+// its kernels abort.
+extern const kernel_set unsupported_kernel_set;
+
+// The set of `sets` called `name` when this CPU runs it, else
+// unsupported_kernel_set.
+const kernel_set& find_kernel_set(std::string_view name,
+                                  std::span<const kernel_set* const> sets = kernel_sets);
+
+// The first set of `sets` this CPU runs, else unsupported_kernel_set.
+const kernel_set& fastest_kernel_set(std::span<const kernel_set* const> sets = kernel_sets);
+
+// The sets of `sets` this CPU runs, in their order.
+std::vector<const kernel_set*> kernel_sets_this_cpu_runs(
+    std::span<const kernel_set* const> sets = kernel_sets);

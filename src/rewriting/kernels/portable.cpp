@@ -1,0 +1,43 @@
+// The kernels for any CPU: libc's copy and move, and the scan one byte at a
+// time.
+#include <cstring>
+
+#include "entries.h"
+
+namespace {
+
+bool runs_anywhere() { return true; }
+
+void copy_portable(char* destination, const char* source, size_t n) {
+    std::memcpy(destination, source, n);
+}
+
+void move_left_portable(char* destination, const char* source, size_t n) {
+    std::memmove(destination, source, n);
+}
+
+int32_t casa_parenteses_portable(const char* text, int32_t* pos) {
+    int32_t depth = 1;
+    int32_t i = *pos;
+    while (depth != 0) {
+        char ch = text[i++];
+        if (ch == '(') {
+            depth++;
+        } else if (ch == ')') {
+            depth--;
+        }
+    }
+    *pos = i;
+    return i;
+}
+
+}  // namespace
+
+constinit const kernel_set portable_kernel_set{
+    .name = "portable",
+    .runs_here = runs_anywhere,
+    .copy = copy_portable,
+    .move = move_left_portable,
+    .scan = casa_parenteses_portable,
+    .streams_from = never_streams,
+};
