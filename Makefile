@@ -26,7 +26,11 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target reduz_run_bench
 	$(BUILD)/bench/reduz_run_bench
 
+# Google Benchmark is needed here only: installed, then found by configuring
+# again.
 microbench: build
+	@scripts/install-deps libbenchmark-dev
+	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target reduz_kernels_bench
 	$(BUILD)/bench/reduz_kernels_bench
 

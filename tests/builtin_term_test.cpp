@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-std::string nivel(int n) {
+std::string level_term(int n) {
     std::string term(static_cast<size_t>(level_length(n)) + 1, '?');
     term.resize(static_cast<size_t>(write_level(term.data(), n)));
     return term;
@@ -18,12 +19,12 @@ std::string nivel(int n) {
 
 TEST(BuiltinTerm, TheFirstLevelsAreAsWritten) {
     const std::string prefix = "D(FBI(SII))I(B(FBI(SII))I)";
-    EXPECT_EQ(nivel(1), prefix + "(KK)");
-    EXPECT_EQ(nivel(2), prefix + "((" + nivel(1) + ")K)");
+    EXPECT_EQ(level_term(1), prefix + "(KK)");
+    EXPECT_EQ(level_term(2), prefix + "((" + level_term(1) + ")K)");
 }
 
 TEST(BuiltinTerm, TheThousandthLevelHasItsByteCounts) {
-    std::string term = nivel(builtin_level);
+    std::string term = level_term(builtin_level);
     ASSERT_EQ(term.size(), 30999u);
     EXPECT_EQ(std::count(term.begin(), term.end(), '('), 6999);
     EXPECT_EQ(std::count(term.begin(), term.end(), ')'), 6999);
@@ -35,54 +36,110 @@ TEST(BuiltinTerm, TheThousandthLevelHasItsByteCounts) {
     EXPECT_EQ(std::count(term.begin(), term.end(), 'S'), 2000);
 }
 
-// Runs a term in two buffers big enough for any level tested here.
-run_record run(const std::string& term, std::vector<char>& a, std::vector<char>& b) {
+// Runs a term through the library in two buffers of capacity bytes, at most
+// a MiB.
+run_record run(const std::string& term, int64_t capacity) {
+    static std::vector<char> a(1 << 20), b(1 << 20);
     std::fill(a.begin(), a.end(), '\0');
     std::copy(term.begin(), term.end(), a.begin());
-    return reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()),
+    return reduce_term(a.data(), b.data(), static_cast<int32_t>(capacity),
                        static_cast<int32_t>(term.size()), no_step_limit, nullptr);
 }
 
-class Levels : public testing::TestWithParam<int> {
-  protected:
-    std::vector<char> a = std::vector<char>(1 << 20), b = std::vector<char>(1 << 20);
-};
+class Levels : public testing::TestWithParam<int> {};
 
-TEST_P(Levels, ReduceToKWithTheFamilysCounts) {
+// Every figure of the family's formulas, in the tightest buffers they allow:
+// the peak and its NUL.
+TEST_P(Levels, ReduceToKWithTheFamilysFigures) {
     const int n = GetParam();
-    run_record rec = run(nivel(n), a, b);
+    run_record rec = run(level_term(n), level_peak_length(n) + 1);
     EXPECT_EQ(rec.stop, stop_reason::done);
     EXPECT_EQ(std::string(rec.final_term, rec.final_length), "K");
-    EXPECT_EQ(rec.steps, 11 * n - 1);
+    EXPECT_EQ(rec.initial_length, level_length(n));
+    EXPECT_EQ(rec.steps, level_steps(n));
     EXPECT_EQ(rec.unwraps, 5 * n - 1);
     for (char head : std::string("DFBK")) EXPECT_EQ(rec.heads[static_cast<unsigned char>(head)], n);
     EXPECT_EQ(rec.heads['I'], 2 * n);
     for (char head : std::string("SCEY")) EXPECT_EQ(rec.heads[static_cast<unsigned char>(head)], 0);
-    if (n >= 2) {
-        EXPECT_EQ(rec.peak_length, level_peak_length(n));
-        EXPECT_EQ(rec.peak_step, 10 * n - 19);
-    }
+    EXPECT_EQ(rec.peak_length, level_peak_length(n));
+    EXPECT_EQ(rec.peak_step, n == 1 ? 1 : 10 * n - 19);
+    EXPECT_EQ(rec.work_bytes, level_work_bytes(n));
+}
+
+TEST_P(Levels, ABufferOneByteShortOfThePeakStopsTheRun) {
+    const int n = GetParam();
+    run_record rec = run(level_term(n), level_peak_length(n));
+    EXPECT_EQ(rec.stop, stop_reason::capacity);
+    EXPECT_EQ(rec.refused_length, level_peak_length(n));
 }
 
 // The surviving K is the second-last byte; an atom without a rule there
 // ends the same run on that atom.
 TEST_P(Levels, AnAtomInPlaceOfTheSurvivingKIsTheFinalTerm) {
     const int n = GetParam();
-    std::string term = nivel(n);
+    std::string term = level_term(n);
     term[term.size() - 2] = 'z';
-    run_record rec = run(term, a, b);
+    run_record rec = run(term, 1 << 20);
     EXPECT_EQ(rec.stop, stop_reason::done);
-    EXPECT_EQ(rec.steps, 11 * n - 1);
+    EXPECT_EQ(rec.steps, level_steps(n));
     EXPECT_EQ(std::string(rec.final_term, rec.final_length), "z");
 }
 
 INSTANTIATE_TEST_SUITE_P(Spread, Levels, testing::Values(1, 2, 3, 7, 50, 150));
 
-TEST(Levels, TheSmallLevelsPeaks) {
-    std::vector<char> a(1024), b(1024);
-    EXPECT_EQ(run(nivel(1), a, b).peak_length, 37);
-    EXPECT_EQ(run(nivel(2), a, b).peak_length, 99);
-    EXPECT_EQ(run(nivel(2), a, b).steps, 21);
+// T(1000)'s figures are those of the full run.
+TEST(Levels, TheFirstTwoRunsFigures) {
+    run_record first = run(level_term(1), 1 << 20);
+    EXPECT_EQ(first.steps, 10);
+    EXPECT_EQ(first.peak_length, 37);
+    run_record second = run(level_term(2), 1 << 20);
+    EXPECT_EQ(second.steps, 21);
+    EXPECT_EQ(second.peak_length, 99);
 }
+
+struct largest_case {
+    int64_t capacity;
+    int level;
+};
+
+std::ostream& operator<<(std::ostream& out, const largest_case& c) {
+    return out << c.capacity << " bytes";
+}
+
+class LargestLevel : public testing::TestWithParam<largest_case> {};
+
+// A level fits when its peak and the NUL do.
+TEST_P(LargestLevel, IsTheLastWhosePeakFitsWithItsNul) {
+    EXPECT_EQ(largest_level(GetParam().capacity), GetParam().level);
+}
+
+// T(2540) would peak at 100,031,562 bytes; T(2539) at 99,952,825.
+INSTANTIATE_TEST_SUITE_P(Capacities, LargestLevel,
+                         testing::Values(largest_case{37, 0}, largest_case{38, 1},
+                                         largest_case{99, 1}, largest_case{100, 2},
+                                         largest_case{100'000'000, 2539}));
+
+struct whole_run_case {
+    int level;
+    int64_t max_steps;
+    int whole_level;
+};
+
+std::ostream& operator<<(std::ostream& out, const whole_run_case& c) {
+    return out << "level " << c.level << ", max steps " << c.max_steps;
+}
+
+class WholeLevelRun : public testing::TestWithParam<whole_run_case> {};
+
+TEST_P(WholeLevelRun, IsTheLevelOnlyWhenTheLimitLetsItsRunEnd) {
+    const whole_run_case& c = GetParam();
+    EXPECT_EQ(whole_level_run(c.level, c.max_steps), c.whole_level);
+}
+
+// T(3) takes 32 steps.
+INSTANTIATE_TEST_SUITE_P(Limits, WholeLevelRun,
+                         testing::Values(whole_run_case{3, no_step_limit, 3},
+                                         whole_run_case{3, 32, 3}, whole_run_case{3, 31, 0},
+                                         whole_run_case{0, no_step_limit, 0}));
 
 }  // namespace

@@ -137,33 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
                       hashed_workload("0923c907b5b86101")}),
     [](const testing::TestParamInfo<workload_case>& info) { return std::string(info.param.name); });
 
-// The run of T(n) as the family's figures give it: 11n - 1 steps, 5n - 1 of
-// them unwrappings, n each of D, F, B and K and 2n of I, and the peak
-// (31n^2 + 25n + 24)/2 after step 10n - 19 (T(1) peaks at 37 after step 1);
-// the work, (341n^3 + 834n^2 - 164n - 3)/3 bytes, which the progress display
-// takes for the whole, is 113,944,611,999 for T(1000).
-class CliLevel : public testing::TestWithParam<int> {};
-
-TEST_P(CliLevel, ReducesTheBuiltInFamily) {
-    const int64_t n = GetParam();
-    process_result r = run_reduz({"--level", std::to_string(n), "--json"});
+// The command line runs the level named to its end; the family's figures
+// are tested with the family.
+TEST(CliLevel, RunsTheLevelNamed) {
+    process_result r = run_reduz({"--level", "3", "--json"});
     ASSERT_EQ(r.exit_status, 0);
     json report = json::parse(r.out);
     EXPECT_EQ(report["term"], "K");
-    EXPECT_EQ(report["stop"], "done");
-    EXPECT_EQ(report["steps"], 11 * n - 1);
-    EXPECT_EQ(report["heads"],
-              json({{"(", 5 * n - 1}, {"B", n}, {"D", n}, {"F", n}, {"I", 2 * n}, {"K", n}}));
-    EXPECT_EQ(report["initial_length"], 31 * n - 1);
-    EXPECT_EQ(report["peak_length"], n == 1 ? 37 : (31 * n * n + 25 * n + 24) / 2);
-    EXPECT_EQ(report["peak_step"], n == 1 ? 1 : 10 * n - 19);
-    EXPECT_EQ(report["work_bytes"], level_work_bytes(n));
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, CliLevel, testing::Values(1, 2, 3, 17, 100));
-
-TEST(CliLevel, TheWorkFormulaGivesTheBuiltInRunsWork) {
-    EXPECT_EQ(level_work_bytes(1000), 113944611999);
+    EXPECT_EQ(report["initial_length"], level_length(3));
+    EXPECT_EQ(report["steps"], level_steps(3));
 }
 
 // S(KI)Kab: six steps, two of them unwrappings.
@@ -216,17 +198,44 @@ TEST(CliStats, RepeatListsEveryTime) {
     EXPECT_TRUE(std::regex_search(r.err, std::regex("\nruns:( [0-9]+\\.[0-9]{6}){3}\n"))) << r.err;
 }
 
-// The line ends on the final figures; a run of T(n) knows its total.
-TEST(CliProgress, EndsOnTheFinalFigures) {
-    process_result level = run_reduz({"--level", "3", "--progress"});
-    EXPECT_TRUE(
-        std::regex_search(level.err, std::regex("\rstep 32 of 32 \\(100\\.0 %\\), length 1, "
-                                                "[0-9]+\\.[0-9] s *\n$")))
-        << level.err;
-    process_result term = run_reduz({"--term", "S(KI)Kab", "--progress"});
-    EXPECT_TRUE(
-        std::regex_search(term.err, std::regex("\rstep 6, length 1, [0-9]+\\.[0-9] s *\n$")))
-        << term.err;
+struct progress_case {
+    const char* name;
+    std::vector<std::string> args;  // besides --progress
+    const char* ending;             // a pattern of the end of standard error
+};
+
+std::ostream& operator<<(std::ostream& out, const progress_case& c) { return out << c.name; }
+
+class CliProgress : public testing::TestWithParam<progress_case> {};
+
+// The line ends on the final figures. Only a run of T(n) that goes to its
+// end knows its total steps and the time left, which never shows at the end.
+TEST_P(CliProgress, EndsOnTheFinalFigures) {
+    const progress_case& c = GetParam();
+    std::vector<std::string> args = c.args;
+    args.push_back("--progress");
+    process_result r = run_reduz(args);
+    EXPECT_TRUE(std::regex_search(r.err, std::regex(c.ending))) << r.err;
+    EXPECT_EQ(r.err.find(" left"), std::string::npos) << r.err;
 }
+
+// T(3) takes 32 steps and is 151 bytes long after step 10; S(KI)Kab takes six,
+// SKKa two.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CliProgress,
+    testing::Values(
+        progress_case{"WholeLevel",
+                      {"--level", "3"},
+                      "\rstep 32 of 32 \\(100\\.0 %\\), length 1, [0-9]+\\.[0-9] s *\n$"},
+        progress_case{"Term", {"--term", "S(KI)Kab"}, "\rstep 6, length 1, [0-9]+\\.[0-9] s *\n$"},
+        progress_case{"LevelStoppedShort",
+                      {"--level", "3", "--max-steps", "10"},
+                      "\rstep 10, length 151, [0-9]+\\.[0-9] s *\n$"},
+        progress_case{"Repeat",
+                      {"--term", "SKKa", "--repeat", "2"},
+                      "\rrun 1 of 2, step 2, length 1, [0-9]+\\.[0-9] s *\n"
+                      "\rrun 2 of 2, step 0, length 4, [^\n]*"
+                      "\rrun 2 of 2, step 2, length 1, [0-9]+\\.[0-9] s *\n$"}),
+    [](const testing::TestParamInfo<progress_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

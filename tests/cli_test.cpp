@@ -130,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  std::nullopt,
                  "cannot write /nonexistent/p.csv: No such file or directory"},
+        // /dev/full opens, but every write to it fails.
+        cli_case{"ProfileWriteFails",
+                 {"--term", "S(KI)Kab", "--profile", "/dev/full"},
+                 "",
+                 "",
+                 1,
+                 std::nullopt,
+                 "cannot write /dev/full"},
         cli_case{"TwoTerms",
                  {"--level", "3", "--term", "K"},
                  "",
@@ -172,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  std::nullopt,
                  "--level: Value 0 not in range 1 to 2539"},
-        // T(2540) would peak at 100,031,562 bytes; T(2539) at 99,952,825.
+        // The largest level the buffer holds, as largest_level gives it.
         cli_case{"LevelAboveTheLargest",
                  {"--level", "2540"},
                  "",

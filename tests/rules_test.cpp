@@ -11,10 +11,10 @@
 
 namespace {
 
-using rule = int32_t (*)(const char*, int32_t, char*, int32_t);
+using rule_function = int32_t (*)(const char*, int32_t, char*, int32_t);
 
 struct rule_case {
-    rule reduz;
+    rule_function rule;
     const char* term;
     const char* result;
 };
@@ -26,9 +26,10 @@ std::ostream& operator<<(std::ostream& out, const rule_case& c) {
 
 // Runs a rule into a destination filled with a marker, so that a byte
 // written past the new NUL shows.
-std::string run_rule(rule reduz, const std::string& term, int32_t capacity, int32_t* length) {
+std::string run_rule(rule_function rule, const std::string& term, int32_t capacity,
+                     int32_t* length) {
     std::string destination(static_cast<size_t>(capacity), '#');
-    *length = reduz(term.c_str(), static_cast<int32_t>(term.size()), destination.data(), capacity);
+    *length = rule(term.c_str(), static_cast<int32_t>(term.size()), destination.data(), capacity);
     return destination;
 }
 
@@ -38,7 +39,7 @@ TEST_P(Rules, WriteTheReductThenTheRemainderThenOneNul) {
     const rule_case& c = GetParam();
     std::string expected = c.result;
     int32_t length;
-    std::string destination = run_rule(c.reduz, c.term, 64, &length);
+    std::string destination = run_rule(c.rule, c.term, 64, &length);
     EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
     EXPECT_EQ(destination.substr(0, expected.size() + 1), expected + '\0');
     EXPECT_EQ(destination.find_first_not_of('#', expected.size() + 1), std::string::npos);
@@ -58,24 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                     rule_case{reduzI, "Ia", "a"}, rule_case{reduzC, "Cabc", "acb"},
                     rule_case{reduzD, "Dabcd", "a(bd)(cd)"},
                     rule_case{reduzD, "D()(x)(y(z))(w(v))r", "()((x)(w(v)))((y(z))(w(v)))r"}));
-
-class MissingItems : public testing::TestWithParam<rule_case> {};
-
-TEST_P(MissingItems, LeaveTheDestinationUntouched) {
-    const rule_case& c = GetParam();
-    int32_t length;
-    std::string destination = run_rule(c.reduz, c.term, 64, &length);
-    EXPECT_EQ(length, missing_items);
-    EXPECT_EQ(destination, std::string(64, '#'));
-}
-
-INSTANTIATE_TEST_SUITE_P(Heads, MissingItems,
-                         testing::Values(rule_case{reduzK, "Ka", ""}, rule_case{reduzS, "SKa", ""},
-                                         rule_case{reduzB, "B(ab)(cd)", ""},
-                                         rule_case{reduzC, "Ca", ""}, rule_case{reduzD, "Dabc", ""},
-                                         rule_case{reduzE, "E", ""},
-                                         rule_case{reduzF, "F()()()", ""},
-                                         rule_case{reduzY, "Y", ""}, rule_case{reduzI, "I", ""}));
 
 // A result that fills the destination exactly leaves no room for its NUL.
 TEST(Capacity, AResultThatDoesNotFitIsRefusedUnwritten) {
@@ -105,11 +88,11 @@ TEST(Rules, CopyLargeNestedItemsWhole) {
 // c, d: one item fewer leaves the destination alone, exactly enough gives
 // the result the rule table lists, with nothing after it.
 TEST(Rules, NeedExactlyTheItemsTheirTableEntryLists) {
-    const std::pair<char, rule> functions[] = {{'I', reduzI}, {'K', reduzK}, {'S', reduzS},
-                                               {'B', reduzB}, {'C', reduzC}, {'D', reduzD},
-                                               {'E', reduzE}, {'F', reduzF}, {'Y', reduzY}};
+    const std::pair<char, rule_function> functions[] = {
+        {'I', reduzI}, {'K', reduzK}, {'S', reduzS}, {'B', reduzB}, {'C', reduzC},
+        {'D', reduzD}, {'E', reduzE}, {'F', reduzF}, {'Y', reduzY}};
     ASSERT_EQ(std::size(functions), std::size(rule_table));
-    for (const auto& [head, reduz] : functions) {
+    for (const auto& [head, rule] : functions) {
         const rule_shape* shape = rule_of(head);
         ASSERT_NE(shape, nullptr) << head;
         const std::string items = std::string("abcd").substr(0, shape->items);
@@ -118,10 +101,10 @@ TEST(Rules, NeedExactlyTheItemsTheirTableEntryLists) {
             expected += is_item_digit(*r) ? items[item_number(*r) - 1] : *r;
         int32_t length;
         std::string short_term = head + items.substr(0, items.size() - 1);
-        std::string destination = run_rule(reduz, short_term, 16, &length);
+        std::string destination = run_rule(rule, short_term, 16, &length);
         EXPECT_EQ(length, missing_items) << short_term;
         EXPECT_EQ(destination, std::string(16, '#')) << short_term;
-        destination = run_rule(reduz, head + items, 16, &length);
+        destination = run_rule(rule, head + items, 16, &length);
         EXPECT_EQ(length, static_cast<int32_t>(expected.size())) << head;
         EXPECT_EQ(destination.substr(0, expected.size() + 1), expected + '\0') << head;
     }

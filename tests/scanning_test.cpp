@@ -87,15 +87,15 @@ std::ostream& operator<<(std::ostream& out, const balance_case& c) {
     return out << '"' << c.term << '"';
 }
 
-class ConfereParenteses : public testing::TestWithParam<balance_case> {};
+class CheckParentheses : public testing::TestWithParam<balance_case> {};
 
-TEST_P(ConfereParenteses, NamesTheOffendingParenthesis) {
+TEST_P(CheckParentheses, NamesTheOffendingParenthesis) {
     const balance_case& c = GetParam();
     EXPECT_EQ(check_parentheses(c.term, static_cast<int32_t>(std::string(c.term).size())),
               c.offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, ConfereParenteses,
+INSTANTIATE_TEST_SUITE_P(Terms, CheckParentheses,
                          testing::Values(balance_case{"", -1}, balance_case{"K(a(bc))d", -1},
                                          balance_case{"()", -1}, balance_case{")", 0},
                                          balance_case{"Ka)b", 2}, balance_case{"(a))(", 3},

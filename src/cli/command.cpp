@@ -1,6 +1,5 @@
 #include "command.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,60 +9,51 @@
 
 #include "cli_error.h"
 #include "driver/buffers.h"
+#include "driver/builtin_term.h"
 #include "driver/clock.h"
 #include "driver/context.h"
 #include "driver/loop.h"
-#include "driver/report.h"
 #include "driver/run_times.h"
 #include "driver/term_hash.h"
 #include "json_report.h"
-#include "levels.h"
 #include "options.h"
 #include "profile.h"
 #include "progress.h"
 #include "rewriting/kernels/dispatch.h"
 #include "stats_report.h"
 #include "term_input.h"
+#include "text_report.h"
 #include "trace.h"
 #include "watchers.h"
 
 namespace {
 
-// The level of T(n) that the options run to its end, or 0 for any other run.
-int whole_level_run(const cli_options& o) {
-    int n = o.source == term_source::builtin ? builtin_level
-            : o.source == term_source::level ? o.level
-                                             : 0;
-    if (n == 0 || (o.max_steps != no_step_limit && o.max_steps < level_steps(n))) return 0;
-    return n;
-}
-
 // The progress display, with the steps and work of the run when known.
-std::unique_ptr<progress_watcher> progress_display(const cli_options& o) {
-    int n = whole_level_run(o);
-    if (n == 0) return std::make_unique<progress_watcher>(stderr, 0, 0, o.repeat);
+std::unique_ptr<progress_watcher> progress_display(const cli_options& options) {
+    int n = whole_level_run(level_of(options), options.max_steps);
+    if (n == 0) return std::make_unique<progress_watcher>(stderr, 0, 0, options.repeat);
     return std::make_unique<progress_watcher>(stderr, level_steps(n), level_work_bytes(n),
-                                              o.repeat);
+                                              options.repeat);
 }
 
 // Adds the watchers that the options ask for, opened before anything runs.
-void add_watchers(const cli_options& o, watcher_list& watchers) {
-    if (o.trace) watchers.add(std::make_unique<trace_watcher>(stderr));
-    if (!o.profile_path.empty()) watchers.add(std::make_unique<profile_watcher>(o.profile_path));
-    if (o.progress) watchers.add(progress_display(o));
+void add_watchers(const cli_options& options, watcher_list& watchers) {
+    if (options.trace) watchers.add(std::make_unique<trace_watcher>(stderr));
+    if (!options.profile_path.empty())
+        watchers.add(std::make_unique<profile_watcher>(options.profile_path));
+    if (options.progress) watchers.add(progress_display(options));
 }
 
 // Whether the workload names the term by the hash of its bytes.
-bool term_given_as_bytes(const cli_options& o) {
-    return o.source == term_source::text || o.source == term_source::file;
+bool term_given_as_bytes(const cli_options& options) {
+    return options.source == term_source::text || options.source == term_source::file;
 }
 
 // The workload of the options, initial_term being the term before the run.
-run_workload workload_of(const cli_options& o, std::string_view initial_term) {
+run_workload workload_of(const cli_options& options, std::string_view initial_term) {
     run_workload workload;
-    if (o.source == term_source::builtin) workload.level = builtin_level;
-    if (o.source == term_source::level) workload.level = o.level;
-    if (term_given_as_bytes(o)) workload.term_hash = fnv1a_64(initial_term);
+    workload.level = level_of(options);
+    if (term_given_as_bytes(options)) workload.term_hash = fnv1a_64(initial_term);
     return workload;
 }
 
@@ -88,40 +78,41 @@ int exit_status_of(const run_record& rec) {
 }
 
 // Runs the term the options name, as often as they say, and reports.
-int reduce(const cli_options& o) {
+int reduce(const cli_options& options) {
     prepare_buffers();
-    const int32_t length = load_term(o, entrada, buffer_capacity);
+    const int32_t length = load_term(options, entrada, buffer_capacity);
     watcher_list watchers;
-    add_watchers(o, watchers);
+    add_watchers(options, watchers);
     // Kept for the runs after the first and for the hash, which is taken
     // after the times: for a 100 MB term the hash takes 0.17 s here, the
     // copy 0.10 s.
-    const bool keep_initial = o.repeat > 1 || (o.json && term_given_as_bytes(o));
+    const bool keep_initial = options.repeat > 1 || (options.json && term_given_as_bytes(options));
     const std::string initial =
         keep_initial ? std::string(entrada, static_cast<size_t>(length)) : "";
     run_times times;
     run_record rec;
-    for (int r = 0; r < o.repeat; r++) {
+    for (int r = 0; r < options.repeat; r++) {
         if (r > 0) restore_term(initial);
         watchers.start(entrada, length);
-        const run_clock::time_point started = o.repeat > 1 ? run_clock::now() : process_start();
-        rec =
-            reduce_term(entrada, saida, buffer_capacity, length, o.max_steps, watchers.observer());
+        const run_clock::time_point started =
+            options.repeat > 1 ? run_clock::now() : process_start();
+        rec = reduce_term(entrada, saida, buffer_capacity, length, options.max_steps,
+                          watchers.observer());
         times.seconds.push_back(seconds_since(started));
         watchers.finish(rec);
         check_room(rec);
     }
-    if (!o.json) {
+    if (!options.json) {
         write_term(stdout, rec.final_term, rec.final_length);
         // A single run's time covers writing the term, as the benchmark's
         // always has.
-        if (o.repeat == 1) times.seconds[0] = seconds_since(process_start());
+        if (options.repeat == 1) times.seconds[0] = seconds_since(process_start());
         write_time(stdout, times.median());
     }
     // Read once the times are taken, so that they do not include it.
-    const run_context context = o.json || o.stats ? read_run_context() : run_context{};
-    if (o.json) write_json_report(stdout, workload_of(o, initial), rec, times, context);
-    if (o.stats) {
+    const run_context context = options.json || options.stats ? read_run_context() : run_context{};
+    if (options.json) write_json_report(stdout, workload_of(options, initial), rec, times, context);
+    if (options.stats) {
         std::fflush(stdout);
         write_stats_report(stderr, rec, times, context);
     }

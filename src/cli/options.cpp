@@ -7,7 +7,8 @@
 #include <string>
 
 #include "cli_error.h"
-#include "levels.h"
+#include "driver/buffers.h"
+#include "driver/builtin_term.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ CLI::Range in_range(T lowest, T highest) {
 }
 
 const std::string level_help = "reduce the built-in term T(N), N from 1 to " +
-                               std::to_string(largest_level()) + " (default: T(" +
+                               std::to_string(largest_level(buffer_capacity)) + " (default: T(" +
                                std::to_string(builtin_level) + "))";
 
 // Which of the three term options was given, if any; CLI11 has already made
@@ -48,7 +49,7 @@ term_source chosen_source(const CLI::Option* level, const CLI::Option* term,
 
 parsed_command_line parse_options(int argc, char** argv) {
     parsed_command_line parsed;
-    cli_options& o = parsed.options;
+    cli_options& options = parsed.options;
     CLI::App app{"Reduces a term of combinatory logic by string rewriting and times the run.",
                  "reduz"};
     app.footer(
@@ -61,32 +62,33 @@ parsed_command_line parse_options(int argc, char** argv) {
     app.formatter(std::make_shared<one_line_formatter>());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");
-    auto* level = app.add_option("--level", o.level, level_help)
-                      ->check(in_range(1, largest_level()))
+    auto* level = app.add_option("--level", options.level, level_help)
+                      ->check(in_range(1, largest_level(buffer_capacity)))
                       ->type_name("N");
-    auto* term = app.add_option("--term", o.term_text, "reduce TEXT, taken byte for byte")
+    auto* term = app.add_option("--term", options.term_text, "reduce TEXT, taken byte for byte")
                      ->type_name("TEXT");
-    auto* file = app.add_option("--file", o.file_path,
+    auto* file = app.add_option("--file", options.file_path,
                                 "reduce the term in PATH (- for standard input), less one "
                                 "trailing newline")
                      ->type_name("PATH");
     level->excludes(term)->excludes(file);
     term->excludes(file);
-    app.add_option("--max-steps", o.max_steps, "stop after N steps")
+    app.add_option("--max-steps", options.max_steps, "stop after N steps")
         ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
         ->type_name("N");
-    app.add_flag("--json", o.json, "write the report as one JSON object");
-    app.add_flag("--stats", o.stats, "write the record of the run to standard error");
-    auto* trace =
-        app.add_flag("--trace", o.trace, "write every term, as STEP<TAB>TERM, to standard error");
-    auto* profile = app.add_option("--profile", o.profile_path,
+    app.add_flag("--json", options.json, "write the report as one JSON object");
+    app.add_flag("--stats", options.stats, "write the record of the run to standard error");
+    auto* trace = app.add_flag("--trace", options.trace,
+                               "write every term, as STEP<TAB>TERM, to standard error");
+    auto* profile = app.add_option("--profile", options.profile_path,
                                    "write step,head,length of every step to the CSV FILE")
                         ->type_name("FILE");
     auto* progress =
-        app.add_flag("--progress", o.progress, "show the run's progress on standard error");
-    auto* repeat = app.add_option("--repeat", o.repeat, "run N times, each from the initial term")
-                       ->check(in_range(1, INT_MAX))
-                       ->type_name("N");
+        app.add_flag("--progress", options.progress, "show the run's progress on standard error");
+    auto* repeat =
+        app.add_option("--repeat", options.repeat, "run N times, each from the initial term")
+            ->check(in_range(1, INT_MAX))
+            ->type_name("N");
     repeat->excludes(trace)->excludes(profile);
     progress->excludes(trace);
     try {
@@ -99,6 +101,17 @@ parsed_command_line parse_options(int argc, char** argv) {
         parsed.exit_status = exit_bad_input;
         return parsed;
     }
-    o.source = chosen_source(level, term, file);
+    options.source = chosen_source(level, term, file);
     return parsed;
+}
+
+int level_of(const cli_options& options) {
+    switch (options.source) {
+        case term_source::builtin:
+            return builtin_level;
+        case term_source::level:
+            return options.level;
+        default:
+            return 0;
+    }
 }

@@ -32,3 +32,7 @@ struct parsed_command_line {
 };
 
 parsed_command_line parse_options(int argc, char** argv);
+
+// The level of the built-in family that the options name, or 0 for a term of
+// no level.
+int level_of(const cli_options& options);

@@ -69,9 +69,8 @@ int32_t put_term(std::string_view text, char* buffer, int32_t capacity) {
 int32_t load_term(const cli_options& options, char* buffer, int32_t capacity) {
     switch (options.source) {
         case term_source::builtin:
-            return write_level(buffer, builtin_level);
         case term_source::level:
-            return write_level(buffer, options.level);
+            return write_level(buffer, level_of(options));
         case term_source::text:
             return put_term(options.term_text, buffer, capacity);
         case term_source::file: {

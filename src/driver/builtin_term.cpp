@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "loop.h"
+
 namespace {
 
 constexpr char prefix[] = "D(FBI(SII))I(B(FBI(SII))I)";
@@ -27,4 +29,9 @@ int32_t write_level(char* destination, int n) {
     for (int k = 1; k < n; k++) p = put(p, ")K)");
     *p = '\0';
     return static_cast<int32_t>(p - destination);
+}
+
+int whole_level_run(int level, int64_t max_steps) {
+    if (level == 0 || (max_steps != no_step_limit && max_steps < level_steps(level))) return 0;
+    return level;
 }

@@ -10,8 +10,8 @@ constexpr int builtin_level = 1000;
 constexpr int64_t level_length(int64_t n) { return 31 * n - 1; }
 
 // The longest term of the run of T(n), and the step after which it stands:
-// (31n^2 + 25n + 24)/2 bytes after step 10n - 19 from n = 2 on; T(1)'s is
-// 37 bytes, after its first step.
+// 37 bytes after step 1 for T(1), and (31n^2 + 25n + 24)/2 bytes after step
+// 10n - 19 from T(2) on.
 constexpr int64_t level_peak_length(int64_t n) {
     return n == 1 ? 37 : (31 * n * n + 25 * n + 24) / 2;
 }
@@ -43,6 +43,20 @@ constexpr int64_t level_work_bytes(int64_t n) {
     return (341 * n * n * n + 834 * n * n - 164 * n - 3) / 3;
 }
 
-// Writes T(n), n >= 1, and its NUL from the start of destination, which must have
-// room for them; returns its length.
+// The largest n whose run of T(n) fits a buffer of capacity bytes with its
+// NUL at every step, or 0 when not even T(1)'s does. The peak grows with n,
+// so every smaller level fits too.
+constexpr int largest_level(int64_t capacity) {
+    int n = 0;
+    while (level_peak_length(n + 1) < capacity) n++;
+    return n;
+}
+
+// The level of a run of T(level) that goes to its end under max_steps (a
+// limit or no_step_limit), or 0 when it stops short or there is no level
+// (level 0).
+int whole_level_run(int level, int64_t max_steps);
+
+// Writes T(n), n >= 1, and its NUL from the start of destination, which must
+// have room for them; returns its length.
 int32_t write_level(char* destination, int n);

@@ -43,8 +43,10 @@ constexpr int64_t no_step_limit = -1;
 
 // Reduces the term of `length` bytes at the start of `current` until it
 // stops, using `other` as the second buffer. Both buffers hold `capacity`
-// bytes (at most 2^30), and the term must be NUL-terminated, balanced and
-// shorter than `capacity`. `max_steps` is a limit on the steps or
+// bytes, and the term must be NUL-terminated, balanced and shorter than
+// `capacity`. Capacity is at most 2^30: positions are 32-bit and a step at
+// most doubles a term plus a few bytes, so every new length, even one that
+// is refused, stays below 2^31. `max_steps` is a limit on the steps or
 // no_step_limit; `observer` may be null. The final term is left in one of the
 // two buffers, named by the record.
 run_record reduce_term(char* current, char* other, int32_t capacity, int32_t length,

@@ -5,8 +5,6 @@
 // follows the result unchanged.
 #pragma once
 
-#include <cstdint>
-
 struct rule_shape {
     char head;
     int items;

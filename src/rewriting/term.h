@@ -4,6 +4,11 @@
 // or one balanced group, from its '(' to the matching ')'.
 //
 // Positions are int32_t byte indices. Lengths never count the NUL.
+//
+// The names kept from the original design are acha_argumento,
+// casa_parenteses and recebeParenteses here, the rules reduzI ... reduzY,
+// the two buffers entrada and saida, and the report's label "Tempo = %lf";
+// every other name is English.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "text_report.h"
 
 void write_term(std::FILE* out, const char* term, int64_t length) {
     std::fwrite(term, 1, static_cast<size_t>(length), out);
