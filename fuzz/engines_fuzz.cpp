@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/fast_engine.h"
@@ -20,19 +21,27 @@ constexpr int32_t capacity = 4096;
 constexpr int64_t max_steps = 300;
 
 char copy_current[capacity], copy_other[capacity], fast_buffer[capacity];
-std::vector<std::string> copy_terms;  // the head, then the term, after each step
+// After each step of the copy engine, its head and term, one after the other
+// in copy_steps, each ending at its copy_step_ends.
+std::string copy_steps;
+std::vector<size_t> copy_step_ends;
 int64_t fast_steps;
 fast_engine engine;
 
 void record_term(void*, int64_t, char head, const char* term, int64_t length) {
     if (length >= capacity) std::abort();
-    copy_terms.emplace_back(1, head).append(term, static_cast<size_t>(length));
+    copy_steps.push_back(head);
+    copy_steps.append(term, static_cast<size_t>(length));
+    copy_step_ends.push_back(copy_steps.size());
 }
 
 void compare_term(void*, int64_t step, char head, const char* term, int64_t length) {
     fast_steps = step;
-    const std::string& expected = copy_terms.at(static_cast<size_t>(step) - 1);
-    if (expected[0] != head || expected.compare(1, std::string::npos, term, static_cast<size_t>(length)) != 0)
+    const size_t at = static_cast<size_t>(step) - 1;
+    if (at >= copy_step_ends.size()) std::abort();
+    const size_t start = at == 0 ? 0 : copy_step_ends[at - 1];
+    const std::string_view expected(copy_steps.data() + start, copy_step_ends[at] - start);
+    if (expected[0] != head || expected.substr(1) != std::string_view(term, static_cast<size_t>(length)))
         std::abort();
 }
 
@@ -66,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::memcpy(copy_current, text, size);
     copy_current[size] = '\0';
-    copy_terms.clear();
+    copy_steps.clear();
+    copy_step_ends.clear();
     const step_observer copy_observer{record_term, nullptr};
     const run_record copy =
         reduce_term(copy_current, copy_other, capacity, length, max_steps, &copy_observer);
@@ -80,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_invariants(copy);
     check_invariants(fast);
     if (!same_record(copy, fast) || engine.live_cells() != 0) std::abort();
-    if (fast_steps != static_cast<int64_t>(copy_terms.size())) std::abort();
+    if (fast_steps != static_cast<int64_t>(copy_step_ends.size())) std::abort();
     return 0;
 }

@@ -15,7 +15,7 @@ struct cell {
     cell* next;       // the rest of the list, null at its end
     cell* content;    // a group's content, null for an atom and for "()"
     int64_t length;   // bytes of the list's text from this cell to its end
-    uint32_t refs;    // lists, groups and holders that point here
+    uint32_t refs;    // the cells and segments that point here, far fewer than 2^32
     char atom;        // the atom's byte, or group_mark for a group
 };
 
