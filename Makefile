@@ -1,11 +1,16 @@
 # The set-up in two commands: `make run` and `make test`. Both install the
 # missing Debian packages, configure and build Release with CMake. `make
 # bench` and `make microbench` build and run the benchmarks, which take
-# minutes and are no part of the tests.
+# minutes and are no part of the tests. `make fuzz` builds the libFuzzer
+# targets with clang and runs each for FUZZ_SECONDS on a scratch copy of its
+# seed corpus; a finding fails it and is kept in $(FUZZ_BUILD)/findings/.
 BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = input_checks engines
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench microbench clean
+.PHONY: all deps build run test bench microbench fuzz clean
 
 all: build
 
@@ -34,5 +39,18 @@ microbench: build
 	cmake --build $(BUILD) -j $(JOBS) --target reduz_kernels_bench
 	$(BUILD)/bench/reduz_kernels_bench
 
+fuzz: deps
+	@scripts/install-deps clang-14 libclang-rt-14-dev
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DREDUZ_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
+	for target in $(FUZZ_TARGETS); do \
+	  cp -r fuzz/corpus/$$target "$$scratch/$$target" && \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$target- "$$scratch/$$target" || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

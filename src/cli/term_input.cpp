@@ -32,15 +32,14 @@ std::string read_file(const std::string& path, size_t limit) {
     return bytes;
 }
 
-// Drops one trailing LF or CRLF, the line end that editors add.
+}  // namespace
+
 std::string_view without_line_end(std::string_view text) {
     if (text.ends_with("\r\n")) return text.substr(0, text.size() - 2);
     if (text.ends_with('\n')) return text.substr(0, text.size() - 1);
     return text;
 }
 
-// Throws unless text and its NUL fit capacity bytes, text holds no NUL and
-// its parentheses balance.
 void check_term(std::string_view text, int32_t capacity) {
     if (text.size() >= static_cast<size_t>(capacity))
         throw cli_error(exit_bad_input, "the term does not fit the " + std::to_string(capacity) +
@@ -55,6 +54,8 @@ void check_term(std::string_view text, int32_t capacity) {
     throw cli_error(exit_bad_input, "unbalanced parentheses: " + std::string(what) + " at offset " +
                                         std::to_string(offset));
 }
+
+namespace {
 
 // Copies a checked term and its NUL to the start of buffer.
 int32_t put_term(std::string_view text, char* buffer, int32_t capacity) {

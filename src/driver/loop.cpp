@@ -100,6 +100,7 @@ run_record reduce_term(char* current, char* other, int32_t capacity, int32_t len
         }
         if (head != '(') std::swap(current, other);
         rec.work_bytes += length;
+        rec.moved_bytes += next + 1;
         length = next;
         rec.steps++;
         rec.heads[static_cast<unsigned char>(head)]++;

@@ -37,6 +37,11 @@ struct run_record {
     stop_reason stop = stop_reason::done;
     int64_t refused_length = 0;  // for stop_reason::capacity: the length the next result would have had
     const char* final_term = nullptr;  // the buffer that holds the final term
+    // The bytes the engine wrote or moved. The copy engine writes or moves
+    // every new term and its NUL; the fast engine writes the cells it makes,
+    // the initial term's included, and the text it gives the observer and
+    // leaves as the final term.
+    int64_t moved_bytes = 0;
 };
 
 constexpr int64_t no_step_limit = -1;

@@ -1,0 +1,61 @@
+// The checks of a term's input on arbitrary bytes: check_parentheses against
+// a plain reference, check_term's verdict, and the line end that
+// without_line_end drops.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_error.h"
+#include "cli/term_input.h"
+#include "rewriting/term.h"
+
+namespace {
+
+// Matches each ')' with the '(' on top of a stack of open ones: the first
+// ')' with none, or else the bottom of the stack, the first '(' left open.
+int32_t unbalanced_offset(std::string_view text) {
+    std::vector<int32_t> open;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '(') {
+            open.push_back(static_cast<int32_t>(i));
+        } else if (text[i] == ')') {
+            if (open.empty()) return static_cast<int32_t>(i);
+            open.pop_back();
+        }
+    }
+    return open.empty() ? -1 : open.front();
+}
+
+bool refused(std::string_view text, int32_t capacity) {
+    try {
+        check_term(text, capacity);
+    } catch (const cli_error& error) {
+        if (error.exit_status != exit_bad_input) std::abort();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const int32_t offset = unbalanced_offset(text);
+    if (check_parentheses(text.data(), static_cast<int32_t>(size)) != offset) std::abort();
+
+    const bool has_nul = text.find('\0') != std::string_view::npos;
+    const int32_t length = static_cast<int32_t>(size);
+    for (int32_t capacity : {length, length + 1, 64}) {
+        const bool bad = size >= static_cast<size_t>(capacity) || has_nul || offset >= 0;
+        if (refused(text, capacity) != bad) std::abort();
+    }
+
+    const std::string_view kept = without_line_end(text);
+    const std::string_view dropped = text.substr(kept.size());
+    if (!text.starts_with(kept)) std::abort();
+    if (dropped != "" && dropped != "\n" && dropped != "\r\n") std::abort();
+    if (dropped == "" && text.ends_with('\n')) std::abort();
+    if (dropped == "\n" && kept.ends_with('\r')) std::abort();
+    return 0;
+}

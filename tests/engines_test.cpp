@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/builtin_term.h"
+#include "driver/fast_engine.h"
+#include "driver/loop.h"
+
+namespace {
+
+// What an observer saw after one step.
+struct observed_step {
+    char head;
+    std::string text;
+    bool operator==(const observed_step&) const = default;
+};
+
+void record_step(void* context, int64_t step, char head, const char* term, int64_t length) {
+    auto* steps = static_cast<std::vector<observed_step>*>(context);
+    EXPECT_EQ(step, static_cast<int64_t>(steps->size()) + 1);
+    steps->push_back({head, std::string(term, static_cast<size_t>(length))});
+}
+
+// The fast engine's observer checks each step against the copy engine's as
+// it goes, so that a long run keeps only one engine's texts.
+struct step_check {
+    const std::vector<observed_step>* expected;
+    int64_t steps_seen = 0;
+    int64_t first_mismatch = 0;  // 0: none
+    observed_step got = {};
+};
+
+void check_step(void* context, int64_t step, char head, const char* term, int64_t length) {
+    auto* check = static_cast<step_check*>(context);
+    check->steps_seen = step;
+    if (check->first_mismatch != 0) return;
+    observed_step now{head, std::string(term, static_cast<size_t>(length))};
+    const size_t at = static_cast<size_t>(step) - 1;
+    if (at >= check->expected->size() || !(now == (*check->expected)[at])) {
+        check->first_mismatch = step;
+        check->got = std::move(now);
+    }
+}
+
+std::string shortened(const std::string& text) {
+    return text.size() <= 200 ? text : text.substr(0, 200) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// Every field but final_term's address and moved_bytes.
+void expect_same_record(const run_record& copy, const run_record& fast) {
+    EXPECT_EQ(fast.stop, copy.stop);
+    EXPECT_EQ(fast.steps, copy.steps);
+    EXPECT_EQ(fast.unwraps, copy.unwraps);
+    for (int head = 0; head < 256; head++) EXPECT_EQ(fast.heads[head], copy.heads[head]) << "head " << head;
+    EXPECT_EQ(fast.initial_length, copy.initial_length);
+    EXPECT_EQ(fast.peak_length, copy.peak_length);
+    EXPECT_EQ(fast.peak_step, copy.peak_step);
+    EXPECT_EQ(fast.final_length, copy.final_length);
+    EXPECT_EQ(fast.work_bytes, copy.work_bytes);
+    EXPECT_EQ(fast.refused_length, copy.refused_length);
+    EXPECT_EQ(std::string(fast.final_term, static_cast<size_t>(fast.final_length)),
+              std::string(copy.final_term, static_cast<size_t>(copy.final_length)));
+}
+
+// Both engines on the same term, capacity and limit: the same term after
+// every step, the same record, and no cell of the fast engine left.
+void expect_same_run(const std::string& term, int32_t capacity, int64_t max_steps) {
+    std::vector<char> current(static_cast<size_t>(capacity)), other(static_cast<size_t>(capacity));
+    term.copy(current.data(), term.size());
+    std::vector<observed_step> copy_steps;
+    const step_observer copy_observer{record_step, &copy_steps};
+    const run_record copy = reduce_term(current.data(), other.data(), capacity,
+                                        static_cast<int32_t>(term.size()), max_steps, &copy_observer);
+
+    std::vector<char> buffer(static_cast<size_t>(capacity));
+    term.copy(buffer.data(), term.size());
+    step_check check{&copy_steps};
+    const step_observer fast_observer{check_step, &check};
+    fast_engine engine;
+    const run_record fast = engine.reduce(buffer.data(), capacity, static_cast<int64_t>(term.size()),
+                                          max_steps, &fast_observer);
+
+    EXPECT_EQ(check.first_mismatch, 0)
+        << "step " << check.first_mismatch << ": fast '" << check.got.head << "' "
+        << shortened(check.got.text) << ", copy "
+        << (static_cast<size_t>(check.first_mismatch) <= copy_steps.size()
+                ? shortened(copy_steps[static_cast<size_t>(check.first_mismatch) - 1].text)
+                : "no such step");
+    EXPECT_EQ(check.steps_seen, static_cast<int64_t>(copy_steps.size()));
+    expect_same_record(copy, fast);
+    EXPECT_EQ(fast.final_term, buffer.data());
+    EXPECT_EQ(buffer[static_cast<size_t>(fast.final_length)], '\0');
+    EXPECT_EQ(engine.live_cells(), 0);
+}
+
+std::string nested(int depth, const std::string& inside) {
+    return std::string(static_cast<size_t>(depth), '(') + inside + std::string(static_cast<size_t>(depth), ')');
+}
+
+// a(a(a(...))): groups nested through the last item of each content.
+std::string nested_at_the_end(int depth) {
+    std::string text;
+    for (int level = 0; level < depth; level++) text += "a(";
+    return text + std::string(static_cast<size_t>(depth), ')');
+}
+
+struct engine_case {
+    std::string name;
+    std::string term;
+    int32_t capacity = 256;
+    int64_t max_steps = no_step_limit;
+};
+
+std::ostream& operator<<(std::ostream& out, const engine_case& c) { return out << c.name; }
+
+constexpr int deep = 100000;
+constexpr int32_t deep_capacity = 2 * deep + 64;
+
+const engine_case engine_cases[] = {
+    // Each rule, on single-byte items and on groups, a remainder after them.
+    {"I", "Iab"},
+    {"IGroup", "I(ab)c"},
+    {"K", "Kabc"},
+    {"KGroups", "K(ab)(cd)e"},
+    {"S", "Sabcd"},
+    {"SGroups", "S(Ka)(b)(cd)e"},
+    {"B", "Babcd"},
+    {"BGroups", "B(a)(bc)(d)e"},
+    {"C", "Cabcd"},
+    {"CGroups", "C(ab)c(d)e"},
+    {"D", "Dabcde"},
+    {"DGroups", "D(a)(b)(c)(de)f"},
+    {"E", "Eabcde"},
+    {"EGroups", "E(a)b(c)(d)e"},
+    {"F", "Fabcde"},
+    {"FGroups", "F(a)(b)c(de)f"},
+    {"Y", "YKa"},
+    {"SKIKab", "S(KI)Kab"},
+    {"TOne", "D(FBI(SII))I(B(FBI(SII))I)(KK)"},
+    // Unwrappings, and items that run on past the end of the group unwrapped.
+    {"Unwrap", "(Ka)b"},
+    {"UnwrapTwice", "((Ka))b"},
+    {"UnwrapToAnAtom", "((((a))))"},
+    {"ItemsPastTheGroup", "(Ka)(b)c"},
+    {"ItemsPastSeveralGroups", "(((S)a)b)c"},
+    {"GroupItemPastTheGroup", "(SK)(K)a"},
+    // Empty groups.
+    {"EmptyGroupAlone", "()"},
+    {"EmptyGroupDropped", "Ka()"},
+    {"EmptyGroupKept", "K()a"},
+    {"EmptyGroupsShared", "S()()()"},
+    {"EmptyGroupInGroup", "(())a"},
+    {"EmptyGroupsInARow", "()()()Kab"},
+    // Deep nesting and long lists: parsed, written, dropped and freed
+    // without recursion.
+    {"DeepGroupDropped", "Ka" + nested(deep, "b"), deep_capacity},
+    {"DeepGroupUnwrapped", nested(deep, "Kab"), deep_capacity, 10},
+    {"DeepGroupShared", "SII" + nested(deep, "a"), 3 * deep_capacity, 8},
+    {"DeepGroupAtTheEnd", "Kb(" + nested_at_the_end(deep) + ")", deep_capacity * 2},
+    {"DeepLastItems", nested_at_the_end(deep), deep_capacity * 2},
+    {"LongListDropped", "Ka(" + std::string(deep, 'b') + ")", deep_capacity},
+    // The stops.
+    {"Done", "K"},
+    {"EmptyTerm", ""},
+    {"NoRule", "xy"},
+    {"NoRuleAfterAStep", "Kxyz"},
+    {"NoRuleHighByte", "\x80y"},
+    {"MissingItems", "Ka"},
+    {"MissingItemsAfterAnUnwrap", "I(SKa)"},
+    {"MissingItemsPastTheGroup", "(Sa)b"},
+    {"LimitZero", "Kab", 256, 0},
+    {"LimitZeroOnAGroup", "(a)b", 256, 0},
+    {"LimitZeroDone", "K", 256, 0},
+    {"LimitZeroNoRule", "xy", 256, 0},
+    {"LimitZeroMissingItems", "Ka", 256, 0},
+    {"LimitOne", "YI", 256, 1},
+    {"LimitTwo", "YI", 256, 2},
+    {"LimitThree", "YI", 256, 3},
+    {"LimitSeven", "YI", 256, 7},
+    {"LimitAfterTheLastStep", "Kab", 256, 1},
+    {"LimitBeforeCapacity", "Sabc", 6, 0},
+    {"CapacityJustFits", "Sabc", 7},
+    {"CapacityOneShort", "Sabc", 6},
+    {"CapacityOfSIISII", "SII(SII)", 64},
+    {"CapacityOfSIISIIPlusOne", "SII(SII)", 65},
+    {"CapacityOfSIISIILarger", "SII(SII)", 1000},
+};
+
+class Engines : public testing::TestWithParam<engine_case> {};
+
+TEST_P(Engines, StepForStepTheSameTermAndRecord) {
+    const engine_case& c = GetParam();
+    expect_same_run(c.term, c.capacity, c.max_steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, Engines, testing::ValuesIn(engine_cases),
+                         [](const testing::TestParamInfo<engine_case>& info) { return info.param.name; });
+
+// A balanced term over the nine combinators, three atoms and groups, the
+// empty group among them.
+std::string random_items(std::mt19937& random, int depth) {
+    static constexpr char bytes[] = "IKSBCDEFYabc";
+    std::string text;
+    const int items = std::uniform_int_distribution<int>(depth == 0 ? 1 : 0, 6)(random);
+    for (int i = 0; i < items; i++) {
+        if (depth < 4 && std::uniform_int_distribution<int>(0, 3)(random) == 0)
+            text += "(" + random_items(random, depth + 1) + ")";
+        else
+            text += bytes[std::uniform_int_distribution<size_t>(0, sizeof bytes - 2)(random)];
+    }
+    return text;
+}
+
+TEST(Engines, RandomTerms) {
+    std::mt19937 random(20240611);
+    for (int i = 0; i < 2000; i++) {
+        const std::string term = random_items(random, 0);
+        SCOPED_TRACE(term);
+        expect_same_run(term, 512, 300);
+    }
+}
+
+TEST(Engines, TheBuiltInFamilyUpToFifty) {
+    for (int n = 1; n <= 50; n++) {
+        SCOPED_TRACE("T(" + std::to_string(n) + ")");
+        std::string term(static_cast<size_t>(level_length(n)) + 1, '\0');
+        term.resize(static_cast<size_t>(write_level(term.data(), n)));
+        expect_same_run(term, static_cast<int32_t>(level_peak_length(n)) + 1, no_step_limit);
+    }
+}
+
+void count_live_cells(void* context, int64_t, char, const char*, int64_t) {
+    auto* watch = static_cast<std::pair<const fast_engine*, int64_t>*>(context);
+    watch->second = std::max(watch->second, watch->first->live_cells());
+}
+
+// YI becomes I(YI), then (YI), then YI again: the cells of one cycle are
+// reused by the next.
+TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
+    char buffer[16] = "YI";
+    fast_engine engine;
+    std::pair<const fast_engine*, int64_t> watch{&engine, 0};
+    const step_observer observer{count_live_cells, &watch, false};
+    const run_record rec = engine.reduce(buffer, sizeof buffer, 2, 10000000, &observer);
+    EXPECT_EQ(rec.stop, stop_reason::max_steps);
+    EXPECT_EQ(rec.steps, 10000000);
+    EXPECT_LE(watch.second, 8);
+    EXPECT_EQ(engine.live_cells(), 0);
+}
+
+}  // namespace
