@@ -1,0 +1,81 @@
+#include "driver/copies.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/builtin_term.h"
+#include "driver/loop.h"
+
+namespace {
+
+// Up to `most` of the CPUs this process may use.
+std::vector<int> some_cpus(size_t most) {
+    std::vector<int> cpus = cpus_available();
+    cpus.resize(std::min(cpus.size(), most));
+    return cpus;
+}
+
+TEST(Copies, TheCpusAvailableAreDistinctAndAscending) {
+    const std::vector<int> cpus = cpus_available();
+    ASSERT_FALSE(cpus.empty());
+    EXPECT_TRUE(std::is_sorted(cpus.begin(), cpus.end()));
+    EXPECT_EQ(std::adjacent_find(cpus.begin(), cpus.end()), cpus.end());
+}
+
+// Each copy reduces T(4) on buffers of its own, pinned to its CPU, and no
+// copy starts before all are prepared.
+TEST(Copies, EachRunsOnItsOwnCpuOnceAllArePrepared) {
+    const std::vector<int> cpus = some_cpus(4);
+    const int copies = static_cast<int>(cpus.size());
+    std::vector<std::vector<char>> a(copies), b(copies);
+    std::vector<run_record> records(copies);
+    std::vector<int> ran_on(copies, -1);
+    std::atomic<int> prepared{0};
+    std::atomic<bool> started_early{false};
+    const copies_times times = run_copies(
+        cpus,
+        [&](int k) {
+            a[k].assign(4096, '\0');
+            b[k].assign(4096, '\0');
+            write_level(a[k].data(), 4);
+            prepared++;
+        },
+        [&](int k) {
+            if (prepared != copies) started_early = true;
+            ran_on[k] = sched_getcpu();
+            records[k] = reduce_term(a[k].data(), b[k].data(), 4096,
+                                     static_cast<int32_t>(level_length(4)), no_step_limit, nullptr);
+        });
+    EXPECT_FALSE(started_early);
+    EXPECT_EQ(ran_on, cpus);
+    for (const run_record& rec : records) {
+        EXPECT_EQ(rec.steps, level_steps(4));
+        EXPECT_EQ(std::string(rec.final_term, rec.final_length), "K");
+    }
+    ASSERT_EQ(times.copy_seconds.size(), cpus.size());
+    EXPECT_EQ(times.set_seconds, *std::max_element(times.copy_seconds.begin(),
+                                                   times.copy_seconds.end()));
+}
+
+// A copy that cannot prepare does not run, the others are not held at the
+// start for ever, and its exception reaches the caller.
+TEST(Copies, AFailureToPrepareIsThrownOnceAllHaveEnded) {
+    const std::vector<int> cpus = some_cpus(3);
+    std::atomic<int> ran{0};
+    EXPECT_THROW(run_copies(
+                     cpus,
+                     [](int k) {
+                         if (k == 0) throw std::runtime_error("no room");
+                     },
+                     [&](int) { ran++; }),
+                 std::runtime_error);
+    EXPECT_EQ(ran, static_cast<int>(cpus.size()) - 1);
+}
+
+}  // namespace
