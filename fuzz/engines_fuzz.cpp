@@ -22,7 +22,8 @@ constexpr int64_t max_steps = 300;
 
 char copy_current[capacity], copy_other[capacity], fast_buffer[capacity];
 // After each step of the copy engine, its head and term, one after the other
-// in copy_steps, each ending at its copy_step_ends.
+// in copy_steps, each ending at its copy_step_ends: one string, not one a
+// step, runs the corpus in half the time.
 std::string copy_steps;
 std::vector<size_t> copy_step_ends;
 int64_t fast_steps;
