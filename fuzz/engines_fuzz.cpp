@@ -22,7 +22,8 @@ constexpr int64_t max_steps = 300;
 
 char copy_current[capacity], copy_other[capacity], fast_buffer[capacity];
 // After each step of the copy engine, its head and term, one after the other
-// in copy_steps, each ending at its copy_step_ends.
+// in copy_steps, each ending at its copy_step_ends: one string, not one a
+// step, runs the corpus in half the time.
 std::string copy_steps;
 std::vector<size_t> copy_step_ends;
 int64_t fast_steps;
@@ -41,14 +42,17 @@ void compare_term(void*, int64_t step, char head, const char* term, int64_t leng
     if (at >= copy_step_ends.size()) std::abort();
     const size_t start = at == 0 ? 0 : copy_step_ends[at - 1];
     const std::string_view expected(copy_steps.data() + start, copy_step_ends[at] - start);
-    if (expected[0] != head || expected.substr(1) != std::string_view(term, static_cast<size_t>(length)))
+    if (expected[0] != head ||
+        expected.substr(1) != std::string_view(term, static_cast<size_t>(length)))
         std::abort();
 }
 
 void check_invariants(const run_record& rec) {
-    if (std::accumulate(std::begin(rec.heads), std::end(rec.heads), int64_t{0}) != rec.steps) std::abort();
+    if (std::accumulate(std::begin(rec.heads), std::end(rec.heads), int64_t{0}) != rec.steps)
+        std::abort();
     if (rec.unwraps != rec.heads[static_cast<unsigned char>('(')]) std::abort();
-    if (rec.initial_length >= capacity || rec.peak_length >= capacity || rec.final_length >= capacity)
+    if (rec.initial_length >= capacity || rec.peak_length >= capacity ||
+        rec.final_length >= capacity)
         std::abort();
     if (rec.final_length != static_cast<int64_t>(std::strlen(rec.final_term))) std::abort();
     if (rec.peak_length < rec.initial_length || rec.peak_length < rec.final_length) std::abort();

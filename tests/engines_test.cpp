@@ -47,7 +47,9 @@ void check_step(void* context, int64_t step, char head, const char* term, int64_
 }
 
 std::string shortened(const std::string& text) {
-    return text.size() <= 200 ? text : text.substr(0, 200) + "... (" + std::to_string(text.size()) + " bytes)";
+    return text.size() <= 200
+               ? text
+               : text.substr(0, 200) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 // Every field but final_term's address and moved_bytes.
@@ -55,7 +57,8 @@ void expect_same_record(const run_record& copy, const run_record& fast) {
     EXPECT_EQ(fast.stop, copy.stop);
     EXPECT_EQ(fast.steps, copy.steps);
     EXPECT_EQ(fast.unwraps, copy.unwraps);
-    for (int head = 0; head < 256; head++) EXPECT_EQ(fast.heads[head], copy.heads[head]) << "head " << head;
+    for (int head = 0; head < 256; head++)
+        EXPECT_EQ(fast.heads[head], copy.heads[head]) << "head " << head;
     EXPECT_EQ(fast.initial_length, copy.initial_length);
     EXPECT_EQ(fast.peak_length, copy.peak_length);
     EXPECT_EQ(fast.peak_step, copy.peak_step);
@@ -73,16 +76,17 @@ void expect_same_run(const std::string& term, int32_t capacity, int64_t max_step
     term.copy(current.data(), term.size());
     std::vector<observed_step> copy_steps;
     const step_observer copy_observer{record_step, &copy_steps};
-    const run_record copy = reduce_term(current.data(), other.data(), capacity,
-                                        static_cast<int32_t>(term.size()), max_steps, &copy_observer);
+    const run_record copy =
+        reduce_term(current.data(), other.data(), capacity, static_cast<int32_t>(term.size()),
+                    max_steps, &copy_observer);
 
     std::vector<char> buffer(static_cast<size_t>(capacity));
     term.copy(buffer.data(), term.size());
     step_check check{&copy_steps};
     const step_observer fast_observer{check_step, &check};
     fast_engine engine;
-    const run_record fast = engine.reduce(buffer.data(), capacity, static_cast<int64_t>(term.size()),
-                                          max_steps, &fast_observer);
+    const run_record fast = engine.reduce(
+        buffer.data(), capacity, static_cast<int64_t>(term.size()), max_steps, &fast_observer);
 
     EXPECT_EQ(check.first_mismatch, 0)
         << "step " << check.first_mismatch << ": fast '" << check.got.head << "' "
@@ -98,7 +102,8 @@ void expect_same_run(const std::string& term, int32_t capacity, int64_t max_step
 }
 
 std::string nested(int depth, const std::string& inside) {
-    return std::string(static_cast<size_t>(depth), '(') + inside + std::string(static_cast<size_t>(depth), ')');
+    return std::string(static_cast<size_t>(depth), '(') + inside +
+           std::string(static_cast<size_t>(depth), ')');
 }
 
 // a(a(a(...))): groups nested through the last item of each content.
@@ -198,7 +203,9 @@ TEST_P(Engines, StepForStepTheSameTermAndRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, Engines, testing::ValuesIn(engine_cases),
-                         [](const testing::TestParamInfo<engine_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<engine_case>& info) {
+                             return info.param.name;
+                         });
 
 // A balanced term over the nine combinators, three atoms and groups, the
 // empty group among them.

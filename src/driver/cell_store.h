@@ -12,11 +12,11 @@
 inline constexpr char group_mark = '(';
 
 struct cell {
-    cell* next;       // the rest of the list, null at its end
-    cell* content;    // a group's content, null for an atom and for "()"
-    int64_t length;   // bytes of the list's text from this cell to its end
-    uint32_t refs;    // the cells and segments that point here, far fewer than 2^32
-    char atom;        // the atom's byte, or group_mark for a group
+    cell* next;      // the rest of the list, null at its end
+    cell* content;   // a group's content, null for an atom and for "()"
+    int64_t length;  // bytes of the list's text from this cell to its end
+    uint32_t refs;   // the cells and segments that point here, far fewer than 2^32
+    char atom;       // the atom's byte, or group_mark for a group
 };
 
 // Bytes of the text of the list that starts at `list` (null: the empty list).
@@ -31,7 +31,7 @@ inline int64_t item_length(const cell* item) {
 // is reused by the next one made, so a term that stays small stays in the
 // same few chunks however long it runs.
 class cell_store {
-public:
+  public:
     // A new cell that takes over the caller's references to content and next.
     cell* make(char atom, cell* content, cell* next);
 
@@ -49,7 +49,7 @@ public:
     int64_t live_cells() const { return live_cells_; }
     int64_t made_cells() const { return made_cells_; }
 
-private:
+  private:
     static constexpr int64_t chunk_cells = 1 << 14;
 
     std::vector<std::unique_ptr<cell[]>> chunks_;

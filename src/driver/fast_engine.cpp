@@ -174,7 +174,8 @@ run_record fast_engine::reduce(char* buffer, int64_t capacity, int64_t length, i
     rec.unwraps = rec.heads[static_cast<unsigned char>(group_mark)];
     rec.final_length = length;
     rec.final_term = buffer;
-    rec.moved_bytes = (store_.made_cells() - made_before) * static_cast<int64_t>(sizeof(cell)) + text_bytes;
+    rec.moved_bytes =
+        (store_.made_cells() - made_before) * static_cast<int64_t>(sizeof(cell)) + text_bytes;
     return rec;
 }
 

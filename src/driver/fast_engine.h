@@ -11,7 +11,7 @@
 #include "rewriting/rule_table.h"
 
 class fast_engine {
-public:
+  public:
     // As reduce_term_fast.
     run_record reduce(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
                       const step_observer* observer);
@@ -19,7 +19,7 @@ public:
     // The cells alive now: during a run, the term's; after it, none.
     int64_t live_cells() const { return store_.live_cells(); }
 
-private:
+  private:
     // The head and the items its rule consumes, and where the term goes on
     // after them.
     struct rule_items {
