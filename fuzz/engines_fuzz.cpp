@@ -13,6 +13,7 @@
 
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
+#include "driver/result_check.h"
 #include "rewriting/term.h"
 
 namespace {
@@ -60,15 +61,6 @@ void check_invariants(const run_record& rec) {
     if (rec.steps > max_steps) std::abort();
 }
 
-bool same_record(const run_record& a, const run_record& b) {
-    return a.stop == b.stop && a.steps == b.steps && a.unwraps == b.unwraps &&
-           std::equal(std::begin(a.heads), std::end(a.heads), std::begin(b.heads)) &&
-           a.initial_length == b.initial_length && a.peak_length == b.peak_length &&
-           a.peak_step == b.peak_step && a.final_length == b.final_length &&
-           a.work_bytes == b.work_bytes && a.refused_length == b.refused_length &&
-           std::strcmp(a.final_term, b.final_term) == 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     check_invariants(copy);
     check_invariants(fast);
-    if (!same_record(copy, fast) || engine.live_cells() != 0) std::abort();
+    if (!check_same_run(fast, copy).empty() || engine.live_cells() != 0) std::abort();
     if (fast_steps != static_cast<int64_t>(copy_step_ends.size())) std::abort();
     return 0;
 }

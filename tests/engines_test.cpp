@@ -9,6 +9,7 @@
 #include "driver/builtin_term.h"
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
+#include "driver/result_check.h"
 
 namespace {
 
@@ -52,23 +53,6 @@ std::string shortened(const std::string& text) {
                : text.substr(0, 200) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
-// Every field but final_term's address and moved_bytes.
-void expect_same_record(const run_record& copy, const run_record& fast) {
-    EXPECT_EQ(fast.stop, copy.stop);
-    EXPECT_EQ(fast.steps, copy.steps);
-    EXPECT_EQ(fast.unwraps, copy.unwraps);
-    for (int head = 0; head < 256; head++)
-        EXPECT_EQ(fast.heads[head], copy.heads[head]) << "head " << head;
-    EXPECT_EQ(fast.initial_length, copy.initial_length);
-    EXPECT_EQ(fast.peak_length, copy.peak_length);
-    EXPECT_EQ(fast.peak_step, copy.peak_step);
-    EXPECT_EQ(fast.final_length, copy.final_length);
-    EXPECT_EQ(fast.work_bytes, copy.work_bytes);
-    EXPECT_EQ(fast.refused_length, copy.refused_length);
-    EXPECT_EQ(std::string(fast.final_term, static_cast<size_t>(fast.final_length)),
-              std::string(copy.final_term, static_cast<size_t>(copy.final_length)));
-}
-
 // Both engines on the same term, capacity and limit: the same term after
 // every step, the same record, and no cell of the fast engine left.
 void expect_same_run(const std::string& term, int32_t capacity, int64_t max_steps) {
@@ -95,7 +79,7 @@ void expect_same_run(const std::string& term, int32_t capacity, int64_t max_step
                 ? shortened(copy_steps[static_cast<size_t>(check.first_mismatch) - 1].text)
                 : "no such step");
     EXPECT_EQ(check.steps_seen, static_cast<int64_t>(copy_steps.size()));
-    expect_same_record(copy, fast);
+    EXPECT_EQ(check_same_run(fast, copy), "");
     EXPECT_EQ(fast.final_term, buffer.data());
     EXPECT_EQ(buffer[static_cast<size_t>(fast.final_length)], '\0');
     EXPECT_EQ(engine.live_cells(), 0);

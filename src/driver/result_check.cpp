@@ -44,7 +44,8 @@ std::string check_level_run(const run_record& rec, int n) {
     check.figure("steps", rec.steps, level_steps(n));
     check.figure("unwraps", rec.unwraps, level_unwraps(n));
     for (int byte = 0; byte < 256; byte++)
-        check.figure(head_name(byte), rec.heads[byte], level_head_steps(n, char(byte)));
+        if (rec.heads[byte] != level_head_steps(n, char(byte)))
+            check.figure(head_name(byte), rec.heads[byte], level_head_steps(n, char(byte)));
     check.figure("initial length", rec.initial_length, level_length(n));
     check.figure("peak length", rec.peak_length, level_peak_length(n));
     check.figure("peak step", rec.peak_step, level_peak_step(n));
@@ -59,7 +60,8 @@ std::string check_same_run(const run_record& rec, const run_record& reference) {
     check.figure("steps", rec.steps, reference.steps);
     check.figure("unwraps", rec.unwraps, reference.unwraps);
     for (int byte = 0; byte < 256; byte++)
-        check.figure(head_name(byte), rec.heads[byte], reference.heads[byte]);
+        if (rec.heads[byte] != reference.heads[byte])
+            check.figure(head_name(byte), rec.heads[byte], reference.heads[byte]);
     check.figure("initial length", rec.initial_length, reference.initial_length);
     check.figure("peak length", rec.peak_length, reference.peak_length);
     check.figure("peak step", rec.peak_step, reference.peak_step);
