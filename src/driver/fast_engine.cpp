@@ -103,9 +103,7 @@ void fast_engine::release_term() {
 
 run_record fast_engine::reduce(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
                                const step_observer* observer) {
-    run_record rec;
-    rec.initial_length = length;
-    rec.peak_length = length;
+    run_record rec = open_record(length);
     const int64_t made_before = store_.made_cells();
     if (cell* items = parse_items(store_, buffer, length, open_lists_); items != nullptr)
         segments_.push_back(items);
@@ -147,14 +145,8 @@ run_record fast_engine::reduce(char* buffer, int64_t capacity, int64_t length, i
             }
             rewrite(found, rule->result);
         }
-        rec.work_bytes += length;
+        count_step(rec, head, length, next);
         length = next;
-        rec.steps++;
-        rec.heads[static_cast<unsigned char>(head)]++;
-        if (length > rec.peak_length) {
-            rec.peak_length = length;
-            rec.peak_step = rec.steps;
-        }
         if (observer != nullptr) {
             const char* text = nullptr;
             if (observer->wants_text) {
@@ -171,9 +163,7 @@ run_record fast_engine::reduce(char* buffer, int64_t capacity, int64_t length, i
     *write_term(buffer) = '\0';
     text_bytes += length + 1;
     release_term();
-    rec.unwraps = rec.heads[static_cast<unsigned char>(group_mark)];
-    rec.final_length = length;
-    rec.final_term = buffer;
+    close_record(rec, length, buffer);
     rec.moved_bytes =
         (store_.made_cells() - made_before) * static_cast<int64_t>(sizeof(cell)) + text_bytes;
     return rec;

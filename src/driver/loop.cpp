@@ -40,9 +40,7 @@ namespace {
 // a few counters per step, against a pass over the whole term.
 run_record reduce_term(char* current, char* other, int32_t capacity, int32_t length,
                        int64_t max_steps, const step_observer* observer) {
-    run_record rec;
-    rec.initial_length = length;
-    rec.peak_length = length;
+    run_record rec = open_record(length);
     for (;;) {
         if (length <= 1) {
             rec.stop = stop_reason::done;
@@ -99,21 +97,13 @@ run_record reduce_term(char* current, char* other, int32_t capacity, int32_t len
             break;
         }
         if (head != '(') std::swap(current, other);
-        rec.work_bytes += length;
+        count_step(rec, head, length, next);
         rec.moved_bytes += next + 1;  // T(1000), 4 runs each: median 21.05 s, 21.13 s without.
         length = next;
-        rec.steps++;
-        rec.heads[static_cast<unsigned char>(head)]++;
-        if (length > rec.peak_length) {
-            rec.peak_length = length;
-            rec.peak_step = rec.steps;
-        }
         if (observer != nullptr)
             observer->after_step(observer->context, rec.steps, head, current, length);
     }
 stopped:
-    rec.unwraps = rec.heads[static_cast<unsigned char>('(')];
-    rec.final_length = length;
-    rec.final_term = current;
+    close_record(rec, length, current);
     return rec;
 }

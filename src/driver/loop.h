@@ -44,6 +44,32 @@ struct run_record {
     int64_t moved_bytes = 0;
 };
 
+// The record's bookkeeping, the same for every engine: a record opened on
+// the initial term, one step from a term of length_before bytes to one of
+// length_after, and the record closed on the final term.
+inline run_record open_record(int64_t initial_length) {
+    run_record rec;
+    rec.initial_length = initial_length;
+    rec.peak_length = initial_length;
+    return rec;
+}
+
+inline void count_step(run_record& rec, char head, int64_t length_before, int64_t length_after) {
+    rec.work_bytes += length_before;
+    rec.steps++;
+    rec.heads[static_cast<unsigned char>(head)]++;
+    if (length_after > rec.peak_length) {
+        rec.peak_length = length_after;
+        rec.peak_step = rec.steps;
+    }
+}
+
+inline void close_record(run_record& rec, int64_t final_length, const char* final_term) {
+    rec.unwraps = rec.heads[static_cast<unsigned char>('(')];
+    rec.final_length = final_length;
+    rec.final_term = final_term;
+}
+
 constexpr int64_t no_step_limit = -1;
 
 // Reduces the term of `length` bytes at the start of `current` until it
