@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     exit_unless_the_kernel_set_runs("reduz_run_bench");
     prepare_buffers();
     record_run(builtin_level);
-    run_context context = read_run_context();
+    run_context context = read_run_context(buffers_on_huge_pages());
     std::printf("cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                 context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
     // A level's work grows as the cube of n and its noise does not shrink

@@ -110,7 +110,7 @@ int reduce(const cli_options& options) {
         write_time(stdout, times.median());
     }
     // Read once the times are taken, so that they do not include it.
-    const run_context context = options.json || options.stats ? read_run_context() : run_context{};
+    const run_context context = options.json || options.stats ? read_run_context(buffers_on_huge_pages()) : run_context{};
     if (options.json) write_json_report(stdout, workload_of(options, initial), rec, times, context);
     if (options.stats) {
         std::fflush(stdout);
