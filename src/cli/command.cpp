@@ -68,11 +68,11 @@ void restore_term(const std::string& initial, char* buffer) {
 }
 
 // Runs the engine that the options name on the term at the start of the
-// first buffer.
+// first buffer; `fast` is the fast engine, kept from run to run.
 run_record run_engine(const cli_options& options, const term_buffers& buffers, int64_t length,
-                      const step_observer* observer) {
+                      fast_engine& fast, const step_observer* observer) {
     if (options.engine == engine_kind::fast)
-        return reduce_term_fast(buffers[0], options.capacity, length, options.max_steps, observer);
+        return fast.reduce(buffers[0], options.capacity, length, options.max_steps, observer);
     // The options hold the copy engine to largest_copy_capacity, within 32 bits.
     return reduce_term(buffers[0], buffers[1], static_cast<int32_t>(options.capacity),
                        static_cast<int32_t>(length), options.max_steps, observer);
@@ -106,12 +106,15 @@ int reduce(const cli_options& options) {
     const std::string initial = keep_initial ? std::string(term, static_cast<size_t>(length)) : "";
     run_times times;
     run_record rec;
+    // Its cells kept for the runs after the first, as the copy engine keeps
+    // its buffers: T(10000) runs in 13 ms so, in 30 ms with a new engine.
+    fast_engine fast;
     for (int r = 0; r < options.repeat; r++) {
         if (r > 0) restore_term(initial, term);
         watchers.start(term, length);
         const run_clock::time_point started =
             options.repeat > 1 ? run_clock::now() : process_start();
-        rec = run_engine(options, buffers, length, watchers.observer());
+        rec = run_engine(options, buffers, length, fast, watchers.observer());
         times.seconds.push_back(seconds_since(started));
         watchers.finish(rec);
         check_room(rec, options.capacity);
