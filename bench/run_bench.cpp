@@ -1,6 +1,7 @@
 // The whole built-in run of T(1000), T(500) and T(200), each measured in
 // turn with its memory floor and with the byte-loop reducer, in the same
-// process and on the same two buffers. Prints medians over the repetitions.
+// process and on the same two buffers; then the fast engine on T(1000) in turn
+// with the copy engine, and on T(10000). Prints medians over the repetitions.
 //
 //   reduz_run_bench [repetitions [byte-loop repetitions]]
 #include <algorithm>
@@ -15,8 +16,10 @@
 #include "driver/builtin_term.h"
 #include "driver/clock.h"
 #include "driver/context.h"
+#include "driver/fast_engine.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
+#include "driver/term_buffers.h"
 #include "kernel_set_check.h"
 #include "rewriting/kernels/dispatch.h"
 #include "rewriting/kernels/kernel_set.h"
@@ -119,6 +122,59 @@ void measure(int n, int repetitions, int byte_repetitions) {
     std::fflush(stdout);
 }
 
+// Seconds for one run of T(n) with the fast engine in the buffer, the median
+// of `runs` runs, each from a fresh T(n) and ending on K. The engine keeps its
+// cells from run to run, as the copy engine keeps its buffers.
+double time_fast_run(fast_engine& engine, const term_buffers& buffer, int n, int runs,
+                     run_record* rec) {
+    run_times times;
+    for (int r = 0; r < runs; r++) {
+        const int32_t length = write_level(buffer[0], n);
+        run_clock::time_point start = run_clock::now();
+        *rec = engine.reduce(buffer[0], buffer.capacity(), length, no_step_limit, nullptr);
+        times.seconds.push_back(seconds_since(start));
+        if (rec->final_length != 1 || rec->final_term[0] != 'K') std::abort();
+    }
+    return times.median();
+}
+
+// The fast engine: each repetition runs T(1000) with the copy engine, then
+// T(1000) and T(10000) with the fast one, whose runs take milliseconds and
+// so repeat within the repetition. The ratios are the medians of the
+// repetitions' own, with their range.
+void measure_fast_engine(int repetitions) {
+    constexpr int large_level = 10000;
+    // A run of T(1000) takes about 0.9 ms here, one of T(10000) 13 ms: some
+    // 0.2 s of each a repetition, in odd counts for a middle run.
+    constexpr int builtin_runs = 201, large_runs = 15;
+    const term_buffers buffer(level_peak_length(large_level) + 1, 1);
+    fast_engine engine;
+    run_times copy, fast, fast_large, copy_over_fast, large_over_builtin;
+    run_record copy_rec, fast_rec, large_rec;
+    for (int r = 0; r < repetitions; r++) {
+        copy.seconds.push_back(time_run(builtin_level, &copy_rec));
+        fast.seconds.push_back(
+            time_fast_run(engine, buffer, builtin_level, builtin_runs, &fast_rec));
+        fast_large.seconds.push_back(
+            time_fast_run(engine, buffer, large_level, large_runs, &large_rec));
+        copy_over_fast.seconds.push_back(copy.seconds.back() / fast.seconds.back());
+        large_over_builtin.seconds.push_back(fast_large.seconds.back() / fast.seconds.back());
+    }
+    std::printf("fast engine, in turn with the copy engine; medians of %d runs\n", repetitions);
+    std::printf("  T(%d) copy  %10.3f s    moved %10.1f MB\n", builtin_level, copy.median(),
+                copy_rec.moved_bytes / 1e6);
+    std::printf("  T(%d) fast  %10.3f ms   moved %10.1f MB  (each the median of %d runs)\n",
+                builtin_level, fast.median() * 1e3, fast_rec.moved_bytes / 1e6, builtin_runs);
+    std::printf("  T(%d) fast %10.3f ms   moved %10.1f MB  (each the median of %d runs)\n",
+                large_level, fast_large.median() * 1e3, large_rec.moved_bytes / 1e6, large_runs);
+    std::printf("  copy/fast, T(%d)    %10.0f  (%.0f to %.0f; goal at least 1000)\n", builtin_level,
+                copy_over_fast.median(), copy_over_fast.min(), copy_over_fast.max());
+    std::printf("  T(%d)/T(%d), fast %10.1f  (%.1f to %.1f; goal at most 150)\n", large_level,
+                builtin_level, large_over_builtin.median(), large_over_builtin.min(),
+                large_over_builtin.max());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,7 +183,7 @@ int main(int argc, char** argv) {
     exit_unless_the_kernel_set_runs("reduz_run_bench");
     prepare_buffers();
     record_run(builtin_level);
-    run_context context = read_run_context();
+    run_context context = read_run_context(buffers_on_huge_pages());
     std::printf("cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                 context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
     // A level's work grows as the cube of n and its noise does not shrink
@@ -136,5 +192,6 @@ int main(int argc, char** argv) {
         int more = (builtin_level / n) * (builtin_level / n);
         measure(n, repetitions * more, byte_repetitions * more);
     }
+    measure_fast_engine(repetitions);
     return 0;
 }

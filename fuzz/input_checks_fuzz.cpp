@@ -42,7 +42,7 @@ bool refused(std::string_view text, int32_t capacity) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const int32_t offset = unbalanced_offset(text);
-    if (check_parentheses(text.data(), static_cast<int32_t>(size)) != offset) std::abort();
+    if (check_parentheses(text.data(), static_cast<int64_t>(size)) != offset) std::abort();
 
     const bool has_nul = text.find('\0') != std::string_view::npos;
     const int32_t length = static_cast<int32_t>(size);

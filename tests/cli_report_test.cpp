@@ -62,6 +62,8 @@ TEST(CliJson, AnyByteOfTheTermComesBackFromValidJson) {
     EXPECT_EQ(report["peak_step"], 0);
     EXPECT_EQ(report["final_length"], n);
     EXPECT_EQ(report["work_bytes"], (n + 6) + (n + 4) + (n + 2));
+    // The copy engine writes or moves each new term and its NUL.
+    EXPECT_EQ(report["moved_bytes"], (n + 5) + (n + 3) + (n + 1));
     EXPECT_GT(report["seconds"].get<double>(), 0);
     EXPECT_EQ(report["version"], REDUZ_VERSION);
     EXPECT_TRUE(report["context"]["cpu"].is_string());
@@ -134,7 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
         workload_case{"Repeated",
                       {"--term", "I\xff", "--repeat", "3"},
                       "",
-                      hashed_workload("0923c907b5b86101")}),
+                      hashed_workload("0923c907b5b86101")},
+        workload_case{"FastEngineAndCapacity",
+                      {"--level", "3", "--engine", "fast", "--capacity", "190"},
+                      "",
+                      {{"engine", "fast"}, {"capacity", 190}, {"level", 3}}},
+        workload_case{"CopyEngineAndCapacity",
+                      {"--term", "a", "--engine", "copy", "--capacity", "2"},
+                      "",
+                      {{"engine", "copy"}, {"capacity", 2}, {"term_hash", "af63dc4c8601ec8c"}}}),
     [](const testing::TestParamInfo<workload_case>& info) { return std::string(info.param.name); });
 
 // The command line runs the level named to its end; the family's figures
@@ -177,16 +187,25 @@ TEST(CliTrace, ATermThatTakesNoStepIsTracedAsStepZero) {
     EXPECT_EQ(r.err, "0\txy\n");
 }
 
-// The readable block, line by line, for S(KI)Kab.
+// The readable block, line by line, for S(KI)Kab: the copy engine writes or
+// moves each new term and its NUL, 11 + 9 + 7 + 6 + 4 + 2 bytes.
 TEST(CliStats, GivesTheRecordAfterTheContext) {
     process_result r = run_reduz({"--term", "S(KI)Kab", "--stats"});
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err.rfind("context: cpu ", 0), 0u) << r.err;
-    for (const char* line :
-         {"\nstop: done\n", "\nsteps: 6\n", "\nunwraps: 2\n", "\nheads: ( 2 I 1 K 2 S 1\n",
-          "\ninitial length: 8 bytes\n", "\npeak length: 10 bytes after step 1\n",
-          "\nfinal length: 1 bytes\n", "\nwork: 40 bytes\n", "\ntime: ", "\nrate: "})
+    for (const char* line : {"\nengine: copy\nstop: done\n", "\nsteps: 6\n", "\nunwraps: 2\n",
+                             "\nheads: ( 2 I 1 K 2 S 1\n", "\ninitial length: 8 bytes\n",
+                             "\npeak length: 10 bytes after step 1\n", "\nfinal length: 1 bytes\n",
+                             "\nwork: 40 bytes\nmoved: 39 bytes\n", "\ntime: ", "\nrate: "})
         EXPECT_NE(r.err.find(line), std::string::npos) << line;
+}
+
+TEST(CliStats, NamesTheFastEngine) {
+    process_result r = run_reduz({"--term", "S(KI)Kab", "--stats", "--engine", "fast"});
+    ASSERT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("\nengine: fast\nstop: done\n"))) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("\nwork: 40 bytes\nmoved: [0-9]+ bytes\n")))
+        << r.err;
 }
 
 TEST(CliStats, RepeatListsEveryTime) {

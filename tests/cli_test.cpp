@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/builtin_term.h"
 #include "reduz_process.h"
 
 namespace {
@@ -172,31 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  2,
                  std::nullopt,
-                 "--repeat: Value 0 not in range 1 to 2147483647"},
-        cli_case{"LevelZero",
-                 {"--level", "0"},
-                 "",
-                 "",
-                 2,
-                 std::nullopt,
-                 "--level: Value 0 not in range 1 to 2539"},
-        // The largest level the buffer holds, as largest_level gives it.
-        cli_case{"LevelAboveTheLargest",
-                 {"--level", "2540"},
-                 "",
-                 "",
-                 2,
-                 std::nullopt,
-                 "--level: Value 2540 not in range 1 to 2539"}),
+                 "--repeat: Value 0 not in range 1 to 2147483647"}),
     [](const testing::TestParamInfo<cli_case>& info) { return std::string(info.param.name); });
-
-TEST(Cli, TheLargestLevelIsAccepted) {
-    process_result r = run_reduz({"--level", "2539", "--max-steps", "0"});
-    EXPECT_EQ(r.exit_status, 3);
-    std::string term(static_cast<size_t>(level_length(2539)) + 1, '\0');
-    term.resize(static_cast<size_t>(write_level(term.data(), 2539)));
-    expect_report(r.out, term);
-}
 
 // Ka(x...x) reduces to a in one step: a term of exactly the buffer's size
 // has no room for its NUL, one byte less fits, whatever line end follows.
@@ -228,7 +204,8 @@ TEST(Cli, HelpGivesEveryOptionALine) {
     EXPECT_EQ(r.exit_status, 0);
     for (const char* option :
          {"--help", "--version", "--level N", "--term TEXT", "--file PATH", "--max-steps N",
-          "--json", "--stats", "--trace", "--profile FILE", "--progress", "--repeat N"}) {
+          "--engine NAME", "--capacity BYTES", "--json", "--stats", "--trace", "--profile FILE",
+          "--progress", "--repeat N"}) {
         std::regex line("\n  (-h,)?"s + option + " +[a-z][^\n]+\n");
         EXPECT_TRUE(std::regex_search(r.out, line)) << option;
     }

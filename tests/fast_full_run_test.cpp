@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "driver/builtin_term.h"
 #include "driver/fast_engine.h"
+#include "reduz_process.h"
 
 namespace {
 
@@ -22,6 +24,23 @@ TEST(FastFullRun, TenThousandLevels) {
     EXPECT_EQ(std::string(rec.final_term, static_cast<size_t>(rec.final_length)), "K");
     // Each step writes about its head and items, not the term.
     EXPECT_LT(rec.moved_bytes, rec.peak_length / 100);
+}
+
+TEST(FastFullRun, TenThousandLevelsThroughTheExecutable) {
+    const process_result r =
+        run_reduz({"--engine", "fast", "--level", "10000", "--capacity", "2000000000", "--json"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const nlohmann::json report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["workload"],
+              nlohmann::json({{"engine", "fast"}, {"capacity", 2000000000}, {"level", 10000}}));
+    EXPECT_EQ(report["term"], "K");
+    EXPECT_EQ(report["stop"], "done");
+    EXPECT_EQ(report["steps"], 109999);
+    EXPECT_EQ(report["peak_length"], 1550125012);
+    EXPECT_EQ(report["peak_step"], 99981);
+    EXPECT_EQ(report["work_bytes"], 113694466119999);
+    EXPECT_LT(report["moved_bytes"], 1550125012 / 100);
 }
 
 }  // namespace

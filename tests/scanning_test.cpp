@@ -91,7 +91,7 @@ class CheckParentheses : public testing::TestWithParam<balance_case> {};
 
 TEST_P(CheckParentheses, NamesTheOffendingParenthesis) {
     const balance_case& c = GetParam();
-    EXPECT_EQ(check_parentheses(c.term, static_cast<int32_t>(std::string(c.term).size())),
+    EXPECT_EQ(check_parentheses(c.term, static_cast<int64_t>(std::string(c.term).size())),
               c.offset);
 }
 

@@ -3,17 +3,19 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli_error.h"
-#include "driver/buffers.h"
 #include "driver/builtin_term.h"
 #include "driver/clock.h"
 #include "driver/context.h"
+#include "driver/fast_engine.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
+#include "driver/term_buffers.h"
 #include "driver/term_hash.h"
 #include "json_report.h"
 #include "options.h"
@@ -52,24 +54,37 @@ bool term_given_as_bytes(const cli_options& options) {
 // The workload of the options, initial_term being the term before the run.
 run_workload workload_of(const cli_options& options, std::string_view initial_term) {
     run_workload workload;
+    workload.engine = engine_name(options.engine);
+    workload.capacity = options.capacity;
     workload.level = level_of(options);
     if (term_given_as_bytes(options)) workload.term_hash = fnv1a_64(initial_term);
     return workload;
 }
 
-// Puts the initial term back at the start of entrada for another run.
-void restore_term(const std::string& initial) {
-    std::memcpy(entrada, initial.data(), initial.size());
-    entrada[initial.size()] = '\0';
+// Puts the initial term back at the start of the buffer for another run.
+void restore_term(const std::string& initial, char* buffer) {
+    std::memcpy(buffer, initial.data(), initial.size());
+    buffer[initial.size()] = '\0';
+}
+
+// Runs the engine that the options name on the term at the start of the
+// first buffer; `fast` is the fast engine, kept from run to run.
+run_record run_engine(const cli_options& options, const term_buffers& buffers, int64_t length,
+                      fast_engine& fast, const step_observer* observer) {
+    if (options.engine == engine_kind::fast)
+        return fast.reduce(buffers[0], options.capacity, length, options.max_steps, observer);
+    // The options hold the copy engine to largest_copy_capacity, within 32 bits.
+    return reduce_term(buffers[0], buffers[1], static_cast<int32_t>(options.capacity),
+                       static_cast<int32_t>(length), options.max_steps, observer);
 }
 
 // Throws the capacity error of a run that stopped for want of room.
-void check_room(const run_record& rec) {
+void check_room(const run_record& rec, int64_t capacity) {
     if (rec.stop != stop_reason::capacity) return;
     throw cli_error(exit_failed, "step " + std::to_string(rec.steps + 1) +
                                      " would make a term of " + std::to_string(rec.refused_length) +
-                                     " bytes, which does not fit the " +
-                                     std::to_string(buffer_capacity) + "-byte buffer with its NUL");
+                                     " bytes, which does not fit the " + std::to_string(capacity) +
+                                     "-byte buffer with its NUL");
 }
 
 // The exit status of a run that finished: only the step limit is not 0.
@@ -79,28 +94,30 @@ int exit_status_of(const run_record& rec) {
 
 // Runs the term the options name, as often as they say, and reports.
 int reduce(const cli_options& options) {
-    prepare_buffers();
-    const int32_t length = load_term(options, entrada, buffer_capacity);
+    const term_buffers buffers(options.capacity, buffers_taken(options.engine));
+    char* const term = buffers[0];
+    const int64_t length = load_term(options, term);
     watcher_list watchers;
     add_watchers(options, watchers);
     // Kept for the runs after the first and for the hash, which is taken
     // after the times: for a 100 MB term the hash takes 0.17 s here, the
     // copy 0.10 s.
     const bool keep_initial = options.repeat > 1 || (options.json && term_given_as_bytes(options));
-    const std::string initial =
-        keep_initial ? std::string(entrada, static_cast<size_t>(length)) : "";
+    const std::string initial = keep_initial ? std::string(term, static_cast<size_t>(length)) : "";
     run_times times;
     run_record rec;
+    // Its cells kept for the runs after the first, as the copy engine keeps
+    // its buffers: T(10000) runs in 13 ms so, in 30 ms with a new engine.
+    fast_engine fast;
     for (int r = 0; r < options.repeat; r++) {
-        if (r > 0) restore_term(initial);
-        watchers.start(entrada, length);
+        if (r > 0) restore_term(initial, term);
+        watchers.start(term, length);
         const run_clock::time_point started =
             options.repeat > 1 ? run_clock::now() : process_start();
-        rec = reduce_term(entrada, saida, buffer_capacity, length, options.max_steps,
-                          watchers.observer());
+        rec = run_engine(options, buffers, length, fast, watchers.observer());
         times.seconds.push_back(seconds_since(started));
         watchers.finish(rec);
-        check_room(rec);
+        check_room(rec, options.capacity);
     }
     if (!options.json) {
         write_term(stdout, rec.final_term, rec.final_length);
@@ -110,11 +127,12 @@ int reduce(const cli_options& options) {
         write_time(stdout, times.median());
     }
     // Read once the times are taken, so that they do not include it.
-    const run_context context = options.json || options.stats ? read_run_context() : run_context{};
+    const run_context context =
+        options.json || options.stats ? read_run_context(buffers.on_huge_pages()) : run_context{};
     if (options.json) write_json_report(stdout, workload_of(options, initial), rec, times, context);
     if (options.stats) {
         std::fflush(stdout);
-        write_stats_report(stderr, rec, times, context);
+        write_stats_report(stderr, engine_name(options.engine), rec, times, context);
     }
     return exit_status_of(rec);
 }
@@ -134,5 +152,9 @@ int run_command(int argc, char** argv) {
         std::fflush(stderr);
         report_error(e.what());
         return e.exit_status;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stderr);
+        report_error("not enough memory for the run");
+        return exit_failed;
     }
 }

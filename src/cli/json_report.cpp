@@ -66,6 +66,7 @@ void write_json_report(std::FILE* out, const run_workload& workload, const run_r
         {"peak_step", rec.peak_step},
         {"final_length", rec.final_length},
         {"work_bytes", rec.work_bytes},
+        {"moved_bytes", rec.moved_bytes},
         {"seconds", times.median()},
         {"context",
          {{"cpu", context.cpu}, {"path", context.copy_path}, {"huge_pages", context.huge_pages}}},

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/buffers.h"
 #include "driver/context.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
@@ -13,8 +12,8 @@
 // What was run: the engine and buffer capacity, and the level of T(n) or, for
 // a term given as bytes, the FNV-1a 64 hash of its bytes.
 struct run_workload {
-    std::string engine = "copy";
-    int64_t capacity = buffer_capacity;
+    std::string engine;
+    int64_t capacity = 0;
     int level = 0;  // 0: a term given as bytes
     uint64_t term_hash = 0;
 };

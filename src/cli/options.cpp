@@ -4,11 +4,13 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "cli_error.h"
 #include "driver/buffers.h"
 #include "driver/builtin_term.h"
+#include "driver/machine.h"
 
 namespace {
 
@@ -31,9 +33,14 @@ CLI::Range in_range(T lowest, T highest) {
     return range;
 }
 
-const std::string level_help = "reduce the built-in term T(N), N from 1 to " +
-                               std::to_string(largest_level(buffer_capacity)) + " (default: T(" +
-                               std::to_string(builtin_level) + "))";
+const std::string level_help =
+    "reduce the built-in term T(N), N from 1 to the largest that fits the capacity (" +
+    std::to_string(largest_level(buffer_capacity)) + " at the default; default: T(" +
+    std::to_string(builtin_level) + "))";
+
+const std::string capacity_help =
+    "hold terms of up to BYTES bytes with their NUL (default: " + std::to_string(buffer_capacity) +
+    ")";
 
 // Which of the three term options was given, if any; CLI11 has already made
 // sure that at most one was.
@@ -45,7 +52,42 @@ term_source chosen_source(const CLI::Option* level, const CLI::Option* term,
     return term_source::builtin;
 }
 
+// Why the engine cannot run with the capacity: above what its positions
+// reach, or buffers beyond the machine's memory.
+std::optional<std::string> capacity_refusal(const cli_options& options) {
+    if (options.engine == engine_kind::copy && options.capacity > largest_copy_capacity)
+        return "--capacity: " + std::to_string(options.capacity) +
+               " is above the copy engine's largest, " + std::to_string(largest_copy_capacity) +
+               " bytes (its positions are 32-bit)";
+    const int buffers = buffers_taken(options.engine);
+    const int64_t memory = physical_memory_bytes();
+    if (options.capacity > memory / buffers) {
+        return "--capacity: " +
+               std::string(buffers == 2 ? "the copy engine's two buffers need "
+                                        : "the fast engine's buffer needs ") +
+               std::to_string(options.capacity * buffers) + " bytes, and this machine has " +
+               std::to_string(memory) + " bytes of memory";
+    }
+    return std::nullopt;
+}
+
+// Why the level cannot run: its longest term would not fit the capacity with
+// its NUL. The capacity has been checked first, which bounds the largest level.
+std::optional<std::string> level_refusal(const cli_options& options) {
+    if (options.source != term_source::level) return std::nullopt;
+    const int largest = largest_level(options.capacity);
+    if (options.level >= 1 && options.level <= largest) return std::nullopt;
+    const std::string limit =
+        largest == 0 ? "no level fits" : "the levels run from 1 to " + std::to_string(largest);
+    return "--level: " + std::to_string(options.level) + " is out of range: with a capacity of " +
+           std::to_string(options.capacity) + " bytes " + limit;
+}
+
 }  // namespace
+
+const char* engine_name(engine_kind engine) {
+    return engine == engine_kind::copy ? "copy" : "fast";
+}
 
 parsed_command_line parse_options(int argc, char** argv) {
     parsed_command_line parsed;
@@ -62,9 +104,7 @@ parsed_command_line parse_options(int argc, char** argv) {
     app.formatter(std::make_shared<one_line_formatter>());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");
-    auto* level = app.add_option("--level", options.level, level_help)
-                      ->check(in_range(1, largest_level(buffer_capacity)))
-                      ->type_name("N");
+    auto* level = app.add_option("--level", options.level, level_help)->type_name("N");
     auto* term = app.add_option("--term", options.term_text, "reduce TEXT, taken byte for byte")
                      ->type_name("TEXT");
     auto* file = app.add_option("--file", options.file_path,
@@ -73,6 +113,15 @@ parsed_command_line parse_options(int argc, char** argv) {
                      ->type_name("PATH");
     level->excludes(term)->excludes(file);
     term->excludes(file);
+    std::string engine = engine_name(options.engine);
+    app.add_option("--engine", engine,
+                   "reduce with the engine NAME: copy, the benchmark's (the default), or fast")
+        ->check(CLI::IsMember({engine_name(engine_kind::copy), engine_name(engine_kind::fast)})
+                    .description(""))
+        ->type_name("NAME");
+    app.add_option("--capacity", options.capacity, capacity_help)
+        ->check(in_range<int64_t>(1, std::numeric_limits<int64_t>::max()))
+        ->type_name("BYTES");
     app.add_option("--max-steps", options.max_steps, "stop after N steps")
         ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
         ->type_name("N");
@@ -102,6 +151,14 @@ parsed_command_line parse_options(int argc, char** argv) {
         return parsed;
     }
     options.source = chosen_source(level, term, file);
+    options.engine =
+        engine == engine_name(engine_kind::fast) ? engine_kind::fast : engine_kind::copy;
+    std::optional<std::string> refusal = capacity_refusal(options);
+    if (!refusal) refusal = level_refusal(options);
+    if (refusal) {
+        report_error(*refusal);
+        parsed.exit_status = exit_bad_input;
+    }
     return parsed;
 }
 

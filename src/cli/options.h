@@ -1,19 +1,34 @@
-// The command line: which term to reduce, how, and what to report.
+// The command line: which term to reduce, with which engine, how, and what to
+// report.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "driver/buffers.h"
 #include "driver/loop.h"
 
 enum class term_source { builtin, level, text, file };
+
+// The copy engine, reduce_term, is the benchmark's; the fast engine,
+// reduce_term_fast, reduces terms far past its reach.
+enum class engine_kind { copy, fast };
+
+// The engine's name as --engine takes it and the reports give it.
+const char* engine_name(engine_kind engine);
+
+// The term buffers of the capacity that the engine takes: the copy engine two,
+// the fast engine one, for the initial and the final term.
+constexpr int buffers_taken(engine_kind engine) { return engine == engine_kind::copy ? 2 : 1; }
 
 struct cli_options {
     term_source source = term_source::builtin;
     int level = 0;          // for term_source::level
     std::string term_text;  // for term_source::text
     std::string file_path;  // for term_source::file; "-" is standard input
+    engine_kind engine = engine_kind::copy;
+    int64_t capacity = buffer_capacity;  // bytes of the largest term with its NUL
     int64_t max_steps = no_step_limit;
     bool json = false;
     bool stats = false;

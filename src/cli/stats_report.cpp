@@ -39,10 +39,11 @@ void write_times(std::FILE* out, const run_times& times) {
 
 }  // namespace
 
-void write_stats_report(std::FILE* out, const run_record& rec, const run_times& times,
-                        const run_context& context) {
+void write_stats_report(std::FILE* out, const char* engine, const run_record& rec,
+                        const run_times& times, const run_context& context) {
     std::fprintf(out, "context: cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                  context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+    std::fprintf(out, "engine: %s\n", engine);
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));
     std::fprintf(out, "steps: %" PRId64 "\n", rec.steps);
     std::fprintf(out, "unwraps: %" PRId64 "\n", rec.unwraps);
@@ -52,6 +53,7 @@ void write_stats_report(std::FILE* out, const run_record& rec, const run_times& 
                  rec.peak_step);
     std::fprintf(out, "final length: %" PRId64 " bytes\n", rec.final_length);
     std::fprintf(out, "work: %" PRId64 " bytes\n", rec.work_bytes);
+    std::fprintf(out, "moved: %" PRId64 " bytes\n", rec.moved_bytes);
     write_times(out, times);
     std::fprintf(out, "rate: %.3f GB/s of work\n",
                  static_cast<double>(rec.work_bytes) / times.median() / 1e9);

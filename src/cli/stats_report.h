@@ -1,5 +1,5 @@
 // --stats: the record of the run as a readable block, opening with where it
-// ran on one line.
+// ran on one line and the engine on the next.
 #pragma once
 
 #include <cstdio>
@@ -8,5 +8,5 @@
 #include "driver/loop.h"
 #include "driver/run_times.h"
 
-void write_stats_report(std::FILE* out, const run_record& rec, const run_times& times,
-                        const run_context& context);
+void write_stats_report(std::FILE* out, const char* engine, const run_record& rec,
+                        const run_times& times, const run_context& context);

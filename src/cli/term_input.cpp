@@ -32,6 +32,12 @@ std::string read_file(const std::string& path, size_t limit) {
     return bytes;
 }
 
+void check_fits(int64_t length, int64_t capacity) {
+    if (length >= capacity)
+        throw cli_error(exit_bad_input, "the term does not fit the " + std::to_string(capacity) +
+                                            "-byte buffer with its NUL");
+}
+
 }  // namespace
 
 std::string_view without_line_end(std::string_view text) {
@@ -40,14 +46,12 @@ std::string_view without_line_end(std::string_view text) {
     return text;
 }
 
-void check_term(std::string_view text, int32_t capacity) {
-    if (text.size() >= static_cast<size_t>(capacity))
-        throw cli_error(exit_bad_input, "the term does not fit the " + std::to_string(capacity) +
-                                            "-byte buffer with its NUL");
+void check_term(std::string_view text, int64_t capacity) {
+    check_fits(static_cast<int64_t>(text.size()), capacity);
     size_t nul = text.find('\0');
     if (nul != std::string_view::npos)
         throw cli_error(exit_bad_input, "NUL byte in the term at offset " + std::to_string(nul));
-    int32_t offset = check_parentheses(text.data(), static_cast<int32_t>(text.size()));
+    int64_t offset = check_parentheses(text.data(), static_cast<int64_t>(text.size()));
     if (offset < 0) return;
     const char* what =
         text[static_cast<size_t>(offset)] == ')' ? "')' without its '('" : "'(' never closed";
@@ -58,27 +62,31 @@ void check_term(std::string_view text, int32_t capacity) {
 namespace {
 
 // Copies a checked term and its NUL to the start of buffer.
-int32_t put_term(std::string_view text, char* buffer, int32_t capacity) {
+int64_t put_term(std::string_view text, char* buffer, int64_t capacity) {
     check_term(text, capacity);
     text.copy(buffer, text.size());
     buffer[text.size()] = '\0';
-    return static_cast<int32_t>(text.size());
+    return static_cast<int64_t>(text.size());
 }
 
 }  // namespace
 
-int32_t load_term(const cli_options& options, char* buffer, int32_t capacity) {
+int64_t load_term(const cli_options& options, char* buffer) {
     switch (options.source) {
         case term_source::builtin:
-        case term_source::level:
-            return write_level(buffer, level_of(options));
+        case term_source::level: {
+            const int n = level_of(options);
+            check_fits(level_length(n), options.capacity);
+            return write_level(buffer, n);
+        }
         case term_source::text:
-            return put_term(options.term_text, buffer, capacity);
+            return put_term(options.term_text, buffer, options.capacity);
         case term_source::file: {
             // Two bytes over the capacity still tell a term that is too long,
             // whatever line end it has.
-            std::string bytes = read_file(options.file_path, static_cast<size_t>(capacity) + 2);
-            return put_term(without_line_end(bytes), buffer, capacity);
+            std::string bytes =
+                read_file(options.file_path, static_cast<size_t>(options.capacity) + 2);
+            return put_term(without_line_end(bytes), buffer, options.capacity);
         }
     }
     return 0;

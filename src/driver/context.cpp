@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "buffers.h"
 #include "rewriting/kernels/dispatch.h"
 
 namespace {
@@ -22,6 +21,6 @@ std::string cpu_model() {
 
 }  // namespace
 
-run_context read_run_context() {
-    return {cpu_model(), kernel_set_in_use->name, buffers_on_huge_pages()};
+run_context read_run_context(bool huge_pages) {
+    return {cpu_model(), kernel_set_in_use->name, huge_pages};
 }

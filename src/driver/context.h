@@ -9,4 +9,5 @@ struct run_context {
     bool huge_pages;        // whether the buffers got huge pages
 };
 
-run_context read_run_context();
+// huge_pages: whether the run's buffers got huge pages, read after the run.
+run_context read_run_context(bool huge_pages);

@@ -72,6 +72,9 @@ inline void close_record(run_record& rec, int64_t final_length, const char* fina
 
 constexpr int64_t no_step_limit = -1;
 
+// The largest capacity reduce_term takes, for the reason given below.
+constexpr int64_t largest_copy_capacity = int64_t{1} << 30;
+
 // Reduces the term of `length` bytes at the start of `current` until it
 // stops, using `other` as the second buffer. Both buffers hold `capacity`
 // bytes, and the term must be NUL-terminated, balanced and shorter than

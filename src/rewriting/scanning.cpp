@@ -16,10 +16,10 @@ void acha_argumento(const char* text, int32_t* pos) {
 
 // The first unclosed '(' is the last one that opened at depth zero, since the
 // depth never came back to zero after it.
-int32_t check_parentheses(const char* text, int32_t length) {
+int64_t check_parentheses(const char* text, int64_t length) {
     int64_t depth = 0;
-    int32_t last_top_open = -1;
-    for (int32_t i = 0; i < length; i++) {
+    int64_t last_top_open = -1;
+    for (int64_t i = 0; i < length; i++) {
         if (text[i] == '(') {
             if (depth == 0) last_top_open = i;
             depth++;

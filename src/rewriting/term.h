@@ -29,5 +29,7 @@ int32_t recebeParenteses(char* text, int32_t length);
 
 // Checks the parentheses of a term of length bytes in one pass. Returns -1
 // when they balance; otherwise the offset of the first ')' without its '(',
-// or, failing that, of the first '(' that is never closed.
-int32_t check_parentheses(const char* text, int32_t length);
+// or, failing that, of the first '(' that is never closed. Its positions are
+// 64-bit: it checks the input of the fast engine too, whose terms may pass
+// 2^31 bytes.
+int64_t check_parentheses(const char* text, int64_t length);

@@ -1,0 +1,33 @@
+#include "mapped_buffer.h"
+
+#include <sys/mman.h>
+
+#include <new>
+
+#include "huge_pages.h"
+
+namespace {
+
+constexpr size_t huge_page = static_cast<size_t>(huge_page_bytes);
+
+size_t round_up(size_t bytes) { return (bytes + huge_page - 1) / huge_page * huge_page; }
+
+}  // namespace
+
+// Maps a huge page more than it needs and gives back what lies before the
+// first huge page boundary and after the end.
+mapped_buffer::mapped_buffer(int64_t size) : mapped_bytes_(round_up(static_cast<size_t>(size))) {
+    const size_t reserved = mapped_bytes_ + huge_page;
+    void* start = mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (start == MAP_FAILED) throw std::bad_alloc();
+    char* const reserved_start = static_cast<char*>(start);
+    const size_t before = round_up(reinterpret_cast<uintptr_t>(reserved_start)) -
+                          reinterpret_cast<uintptr_t>(reserved_start);
+    data_ = reserved_start + before;
+    if (before > 0) munmap(reserved_start, before);
+    munmap(data_ + mapped_bytes_, huge_page - before);
+    ask_for_huge_pages(data_, static_cast<int64_t>(mapped_bytes_));
+}
+
+mapped_buffer::~mapped_buffer() { munmap(data_, mapped_bytes_); }

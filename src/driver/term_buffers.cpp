@@ -1,0 +1,20 @@
+#include "term_buffers.h"
+
+#include "buffers.h"
+#include "huge_pages.h"
+
+term_buffers::term_buffers(int64_t capacity, int count) : capacity_(capacity), count_(count) {
+    if (capacity == buffer_capacity) {
+        prepare_buffers();
+        buffers_[0] = entrada;
+        buffers_[1] = saida;
+        return;
+    }
+    for (int i = 0; i < count; i++) buffers_[i] = mapped_[i].emplace(capacity).data();
+}
+
+bool term_buffers::on_huge_pages() const {
+    for (int i = 0; i < count_; i++)
+        if (!::on_huge_pages(buffers_[i], capacity_)) return false;
+    return true;
+}

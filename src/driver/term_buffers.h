@@ -1,0 +1,30 @@
+// The buffers that one run holds its terms in: one or two, of the same
+// capacity. At buffer_capacity they are the benchmark's own, entrada and
+// saida; at any other capacity they are mapped for the run and unmapped with
+// this object.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "mapped_buffer.h"
+
+class term_buffers {
+  public:
+    // count is 1 or 2. Throws std::bad_alloc when a buffer cannot be mapped.
+    term_buffers(int64_t capacity, int count);
+
+    // Buffer 0 holds the initial term.
+    char* operator[](int index) const { return buffers_[index]; }
+    int64_t capacity() const { return capacity_; }
+
+    // Whether every buffer has huge pages behind it now (pages come with the
+    // first touch).
+    bool on_huge_pages() const;
+
+  private:
+    int64_t capacity_;
+    int count_;
+    std::optional<mapped_buffer> mapped_[2];
+    char* buffers_[2] = {};
+};

@@ -1,0 +1,250 @@
+// --engine and --capacity through the real executable: the limits of the
+// capacity and of the levels with either engine, and the same reports from
+// both engines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver/builtin_term.h"
+#include "driver/machine.h"
+#include "reduz_process.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::regex time_line("\nTempo = [0-9]+\\.[0-9]{6}$");
+
+std::string level_text(int n) {
+    std::string term(static_cast<size_t>(level_length(n)) + 1, '\0');
+    term.resize(static_cast<size_t>(write_level(term.data(), n)));
+    return term;
+}
+
+struct limit_case {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> engines;  // each runs the case as --engine ENGINE
+    int exit_status;
+    std::optional<std::string> term;  // the reported term; none: nothing on standard output
+    std::string err;                  // the error message; "" for nothing on standard error
+};
+
+std::ostream& operator<<(std::ostream& out, const limit_case& c) { return out << c.name; }
+
+const std::vector<std::string> both = {"copy", "fast"};
+
+// T(n) peaks at 859 bytes for n = 7, at 37 for n = 1; SII(SII) is 8 bytes,
+// its first step makes 14 and its 100th would make 68.
+std::vector<limit_case> limit_cases() {
+    const std::string memory = std::to_string(physical_memory_bytes());
+    const std::string above_memory = std::to_string(physical_memory_bytes() + 1);
+    return {
+        {"LargestLevelOfTheDefaultCapacity",
+         {"--level", "2539", "--max-steps", "0"},
+         both,
+         3,
+         level_text(2539),
+         ""},
+        {"LevelAboveTheDefaultCapacity",
+         {"--level", "2540"},
+         both,
+         2,
+         std::nullopt,
+         "--level: 2540 is out of range: with a capacity of 100000000 bytes the levels run from 1 "
+         "to 2539"},
+        {"LevelZero",
+         {"--level", "0"},
+         both,
+         2,
+         std::nullopt,
+         "--level: 0 is out of range: with a capacity of 100000000 bytes the levels run from 1 to "
+         "2539"},
+        {"LevelAtItsTightestCapacity", {"--level", "7", "--capacity", "860"}, both, 0, "K", ""},
+        {"LevelOneByteOverTheCapacity",
+         {"--level", "7", "--capacity", "859"},
+         both,
+         2,
+         std::nullopt,
+         "--level: 7 is out of range: with a capacity of 859 bytes the levels run from 1 to 6"},
+        {"NoLevelFits",
+         {"--level", "1", "--capacity", "37"},
+         both,
+         2,
+         std::nullopt,
+         "--level: 1 is out of range: with a capacity of 37 bytes no level fits"},
+        {"CapacityStop",
+         {"--term", "SII(SII)", "--capacity", "64"},
+         both,
+         1,
+         std::nullopt,
+         "step 100 would make a term of 68 bytes, which does not fit the 64-byte buffer with its "
+         "NUL"},
+        {"TermThatFitsWithItsNulAndNoMore",
+         {"--term", "SII(SII)", "--capacity", "9"},
+         both,
+         1,
+         std::nullopt,
+         "step 1 would make a term of 14 bytes, which does not fit the 9-byte buffer with its NUL"},
+        {"TermWithoutRoomForItsNul",
+         {"--term", "SII(SII)", "--capacity", "8"},
+         both,
+         2,
+         std::nullopt,
+         "the term does not fit the 8-byte buffer with its NUL"},
+        {"BuiltInTermWithoutRoomForItsNul",
+         {"--capacity", "30999"},
+         both,
+         2,
+         std::nullopt,
+         "the term does not fit the 30999-byte buffer with its NUL"},
+        {"CapacityZero",
+         {"--capacity", "0"},
+         both,
+         2,
+         std::nullopt,
+         "--capacity: Value 0 not in range 1 to 9223372036854775807"},
+        {"CapacityNegative",
+         {"--capacity", "-1"},
+         both,
+         2,
+         std::nullopt,
+         "--capacity: Value -1 not in range 1 to 9223372036854775807"},
+        {"CopyEngineAtItsLargest",
+         {"--term", "SKKa", "--capacity", "1073741824"},
+         {"copy"},
+         0,
+         "a",
+         ""},
+        {"CopyEngineAboveItsLargest",
+         {"--term", "SKKa", "--capacity", "1073741825"},
+         {"copy"},
+         2,
+         std::nullopt,
+         "--capacity: 1073741825 is above the copy engine's largest, 1073741824 bytes (its "
+         "positions are 32-bit)"},
+        {"FastEngineAboveTheCopyEngines",
+         {"--term", "SKKa", "--capacity", "1073741825"},
+         {"fast"},
+         0,
+         "a",
+         ""},
+        {"FastEngineAsLargeAsTheMemory",
+         {"--term", "SKKa", "--capacity", memory},
+         {"fast"},
+         0,
+         "a",
+         ""},
+        {"FastEngineBeyondTheMemory",
+         {"--term", "SKKa", "--capacity", above_memory},
+         {"fast"},
+         2,
+         std::nullopt,
+         "--capacity: the fast engine's buffer needs " + above_memory +
+             " bytes, and this machine has " + memory + " bytes of memory"},
+        {"UnknownEngine",
+         {"--term", "K"},
+         {"bogus"},
+         2,
+         std::nullopt,
+         "--engine: bogus not in {copy,fast}"},
+    };
+}
+
+class CliLimits : public testing::TestWithParam<limit_case> {};
+
+TEST_P(CliLimits, ExitAndReportAsTheCaseSaysWithEachEngine) {
+    const limit_case& c = GetParam();
+    for (const std::string& engine : c.engines) {
+        SCOPED_TRACE("--engine " + engine);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--engine", engine});
+        const process_result r = run_reduz(args);
+        EXPECT_EQ(r.exit_status, c.exit_status);
+        if (c.term) {
+            ASSERT_EQ(r.out.substr(0, c.term->size()), *c.term);
+            EXPECT_TRUE(std::regex_match(r.out.substr(c.term->size()), time_line)) << r.out;
+        } else {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "reduz: error: " + c.err + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliLimits, testing::ValuesIn(limit_cases()),
+                         [](const testing::TestParamInfo<limit_case>& info) {
+                             return info.param.name;
+                         });
+
+struct same_report_case {
+    const char* name;
+    std::vector<std::string> args;  // "@PROFILE" stands for a profile file of the run
+};
+
+std::ostream& operator<<(std::ostream& out, const same_report_case& c) { return out << c.name; }
+
+// What a run reports that does not depend on the engine: its exit status,
+// standard output without the time, standard error, the profile.
+struct engine_report {
+    int exit_status;
+    std::string out;
+    std::string err;
+    std::string profile;
+};
+
+// A JSON report without what may differ between the engines: the time, the
+// bytes moved, the engine and whether its buffers got huge pages.
+std::string without_engine_figures(const std::string& json_text) {
+    nlohmann::json report = nlohmann::json::parse(json_text);
+    EXPECT_TRUE(report["moved_bytes"].is_number_integer()) << json_text;
+    report.erase("seconds");
+    report.erase("moved_bytes");
+    report["workload"].erase("engine");
+    report["context"].erase("huge_pages");
+    return report.dump();
+}
+
+engine_report run_with(const std::string& engine, const same_report_case& c) {
+    scratch_dir dir;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+        if (a == "@PROFILE") a = dir.at("profile.csv");
+    args.insert(args.end(), {"--engine", engine});
+    const process_result r = run_reduz(args);
+    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+    return {r.exit_status,
+            json ? without_engine_figures(r.out) : std::regex_replace(r.out, time_line, ""), r.err,
+            read_file(dir.at("profile.csv"))};
+}
+
+class CliEngines : public testing::TestWithParam<same_report_case> {};
+
+TEST_P(CliEngines, BothEnginesReportTheSameRun) {
+    const engine_report copy = run_with("copy", GetParam());
+    const engine_report fast = run_with("fast", GetParam());
+    EXPECT_EQ(fast.exit_status, copy.exit_status);
+    EXPECT_NE(copy.out, "");
+    EXPECT_EQ(fast.out, copy.out);
+    EXPECT_EQ(fast.err, copy.err);
+    EXPECT_EQ(fast.profile, copy.profile);
+}
+
+// T(3) takes 32 steps, a quarter of them on groups within groups.
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliEngines,
+    testing::Values(same_report_case{"Trace", {"--level", "3", "--trace"}},
+                    same_report_case{"Profile", {"--level", "3", "--profile", "@PROFILE"}},
+                    same_report_case{"Json", {"--level", "3", "--json"}},
+                    same_report_case{"MaxSteps", {"--term", "YI", "--max-steps", "5"}},
+                    same_report_case{"Repeat", {"--term", "S(KI)Kab", "--repeat", "3"}}),
+    [](const testing::TestParamInfo<same_report_case>& info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace
