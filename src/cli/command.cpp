@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +79,14 @@ int exit_status_of(const run_record& rec) {
     return rec.stop == stop_reason::max_steps ? exit_limited : exit_ok;
 }
 
+// Ends the program on an error: whatever the trace left in standard error's
+// buffer, then the message.
+int fail(const std::string& message, int exit_status) {
+    std::fflush(stderr);
+    report_error(message);
+    return exit_status;
+}
+
 // Runs the term the options name, as often as they say, and reports.
 int reduce(const cli_options& options) {
     prepare_buffers();
@@ -122,17 +132,19 @@ int reduce(const cli_options& options) {
 }  // namespace
 
 int run_command(int argc, char** argv) {
-    parsed_command_line parsed = parse_options(argc, argv);
-    if (parsed.exit_status) return *parsed.exit_status;
-    if (std::optional<std::string> refusal = kernel_set_refusal()) {
-        report_error(*refusal);
-        return exit_bad_input;
-    }
     try {
+        parsed_command_line parsed = parse_options(argc, argv);
+        if (parsed.exit_status) return *parsed.exit_status;
+        if (std::optional<std::string> refusal = kernel_set_refusal()) {
+            report_error(*refusal);
+            return exit_bad_input;
+        }
         return reduce(parsed.options);
     } catch (const cli_error& e) {
-        std::fflush(stderr);
-        report_error(e.what());
-        return e.exit_status;
+        return fail(e.what(), e.exit_status);
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory", exit_failed);
+    } catch (const std::exception& e) {
+        return fail(e.what(), exit_failed);
     }
 }
