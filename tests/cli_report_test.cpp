@@ -148,6 +148,29 @@ TEST(CliLevel, RunsTheLevelNamed) {
     EXPECT_EQ(report["steps"], level_steps(3));
 }
 
+struct check_case {
+    std::vector<std::string> args;  // besides --json
+    const char* check;
+};
+
+// A run of T(n) to its end is checked against the family's formulas; any
+// other run has nothing to be checked against.
+TEST(CliCheck, NamesWhatTheRunWasCheckedAgainst) {
+    const check_case cases[] = {
+        {{"--level", "3"}, "formulas"},
+        {{"--level", "3", "--repeat", "2"}, "formulas"},
+        {{"--level", "3", "--max-steps", "31"}, "none"},
+        {{"--term", "SKKa"}, "none"},
+    };
+    for (const check_case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
+        process_result r = run_reduz(args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(json::parse(r.out)["check"], c.check) << testing::PrintToString(c.args);
+    }
+}
+
 // S(KI)Kab: six steps, two of them unwrappings.
 TEST(CliTrace, TraceAndProfileFollowEveryStep) {
     scratch_dir dir;
@@ -182,10 +205,10 @@ TEST(CliStats, GivesTheRecordAfterTheContext) {
     process_result r = run_reduz({"--term", "S(KI)Kab", "--stats"});
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err.rfind("context: cpu ", 0), 0u) << r.err;
-    for (const char* line :
-         {"\nstop: done\n", "\nsteps: 6\n", "\nunwraps: 2\n", "\nheads: ( 2 I 1 K 2 S 1\n",
-          "\ninitial length: 8 bytes\n", "\npeak length: 10 bytes after step 1\n",
-          "\nfinal length: 1 bytes\n", "\nwork: 40 bytes\n", "\ntime: ", "\nrate: "})
+    for (const char* line : {"\nstop: done\n", "\ncheck: none\n", "\nsteps: 6\n", "\nunwraps: 2\n",
+                             "\nheads: ( 2 I 1 K 2 S 1\n", "\ninitial length: 8 bytes\n",
+                             "\npeak length: 10 bytes after step 1\n", "\nfinal length: 1 bytes\n",
+                             "\nwork: 40 bytes\n", "\ntime: ", "\nrate: "})
         EXPECT_NE(r.err.find(line), std::string::npos) << line;
 }
 

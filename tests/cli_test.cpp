@@ -259,6 +259,41 @@ TEST(Cli, BadInputLeavesNoProfileBehind) {
     EXPECT_FALSE(std::filesystem::exists(dir.at("p.csv")));
 }
 
+struct unwritable_case {
+    const char* name;
+    std::vector<std::string> args;
+    redirections to;  // the stream that goes to /dev/full
+};
+
+std::ostream& operator<<(std::ostream& out, const unwritable_case& c) { return out << c.name; }
+
+class CliUnwritable : public testing::TestWithParam<unwritable_case> {};
+
+// A report that cannot be written ends in status 1, and in the message when
+// standard error is still there to take it.
+TEST_P(CliUnwritable, FailsWithStatusOne) {
+    const unwritable_case& c = GetParam();
+    process_result r = run_reduz(c.args, "", {}, c.to);
+    EXPECT_EQ(r.exit_status, 1);
+    if (c.to.err_path.empty()) {
+        EXPECT_EQ(r.err, "reduz: error: cannot write the report: No space left on device\n");
+    }
+}
+
+// A term longer than standard output's buffer fails in the write of the
+// term, not only in the final flush; x... has no rule.
+INSTANTIATE_TEST_SUITE_P(
+    Reports, CliUnwritable,
+    testing::Values(unwritable_case{"Text", {"--term", "SKKa"}, {"/dev/full", ""}},
+                    unwritable_case{
+                        "LongTerm", {"--term", std::string(100000, 'x')}, {"/dev/full", ""}},
+                    unwritable_case{"Json", {"--term", "SKKa", "--json"}, {"/dev/full", ""}},
+                    unwritable_case{"Stats", {"--term", "SKKa", "--stats"}, {"", "/dev/full"}},
+                    unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}}),
+    [](const testing::TestParamInfo<unwritable_case>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST(Cli, HelpGivesEveryOptionALine) {
     process_result r = run_reduz({"--help"});
     EXPECT_EQ(r.exit_status, 0);

@@ -22,6 +22,7 @@
 #include "profile.h"
 #include "progress.h"
 #include "rewriting/kernels/dispatch.h"
+#include "run_check.h"
 #include "stats_report.h"
 #include "term_input.h"
 #include "text_report.h"
@@ -102,7 +103,11 @@ int reduce(const cli_options& options) {
     run_times times;
     run_record rec;
     for (int r = 0; r < options.repeat; r++) {
-        if (r > 0) restore_term(initial);
+        if (r > 0) {
+            // Every run is checked: the first that fails is the one reported.
+            if (!check_run(options, rec).failure.empty()) break;
+            restore_term(initial);
+        }
         watchers.start(entrada, length);
         const run_clock::time_point started =
             options.repeat > 1 ? run_clock::now() : process_start();
@@ -112,24 +117,35 @@ int reduce(const cli_options& options) {
         watchers.finish(rec);
         check_room(rec);
     }
-    if (!options.json) {
-        write_term(stdout, rec.final_term, rec.final_length);
-        // A single run's time covers writing the term, as the benchmark's
-        // always has.
-        if (options.repeat == 1) times.seconds[0] = seconds_since(process_start());
-        write_time(stdout, times.median());
-    }
-    // Read once the times are taken, so that they do not include it.
-    const run_context context = options.json || options.stats ? read_run_context() : run_context{};
-    if (options.json) write_json_report(stdout, workload_of(options, initial), rec, times, context);
-    if (options.stats) {
-        std::fflush(stdout);
-        write_stats_report(stderr, rec, times, context);
-    }
-    return exit_status_of(rec);
+    return check_and_report(options, rec, times, initial, stdout, stderr);
 }
 
 }  // namespace
+
+int check_and_report(const cli_options& options, const run_record& rec, run_times times,
+                     std::string_view initial_term, std::FILE* out, std::FILE* err) {
+    if (!options.json) {
+        write_term(out, rec.final_term, rec.final_length);
+        // A single run's time covers writing the term, as the benchmark's
+        // always has.
+        if (options.repeat == 1) times.seconds[0] = seconds_since(process_start());
+        write_time(out, times.median());
+    }
+    // Made and read once the times are taken, so that they do not include
+    // them.
+    const run_check check = check_run(options, rec);
+    const run_context context = options.json || options.stats ? read_run_context() : run_context{};
+    if (options.json)
+        write_json_report(out, workload_of(options, initial_term), rec, times, context, check);
+    check_written(out);
+    if (options.stats) {
+        write_stats_report(err, rec, times, context, check);
+        check_written(err);
+    }
+    if (!check.failure.empty())
+        throw cli_error(exit_check_failed, "result check failed: " + check.failure);
+    return exit_status_of(rec);
+}
 
 int run_command(int argc, char** argv) {
     try {

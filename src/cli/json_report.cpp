@@ -52,7 +52,7 @@ nlohmann::ordered_json workload_object(const run_workload& workload) {
 }  // namespace
 
 void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
-                       const run_times& times, const run_context& context) {
+                       const run_times& times, const run_context& context, const run_check& check) {
     nlohmann::ordered_json report = {
         {"version", REDUZ_VERSION},
         {"workload", workload_object(workload)},
@@ -67,6 +67,7 @@ void write_json_report(std::FILE* out, const run_workload& workload, const run_r
         {"final_length", rec.final_length},
         {"work_bytes", rec.work_bytes},
         {"seconds", times.median()},
+        {"check", check_basis_name(check.basis)},
         {"context",
          {{"cpu", context.cpu}, {"path", context.copy_path}, {"huge_pages", context.huge_pages}}},
     };

@@ -75,8 +75,8 @@ parsed_command_line parse_options(int argc, char** argv) {
         "--profile, and --progress does not go with --trace.\n"
         "Exit status: 0 the term was reduced as far as it goes (done, no-rule, missing-items), "
         "3 --max-steps was reached, 1 the run could not finish (a step would not fit the buffer, "
-        "or "
-        "the profile could not be written), 2 bad input.");
+        "or the profile or a report could not be written), 2 bad input, 4 the record of the run "
+        "failed its check.");
     app.formatter(std::make_shared<one_line_formatter>());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");

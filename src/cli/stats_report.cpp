@@ -40,10 +40,11 @@ void write_times(std::FILE* out, const run_times& times) {
 }  // namespace
 
 void write_stats_report(std::FILE* out, const run_record& rec, const run_times& times,
-                        const run_context& context) {
+                        const run_context& context, const run_check& check) {
     std::fprintf(out, "context: cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                  context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));
+    std::fprintf(out, "check: %s\n", check_basis_name(check.basis));
     std::fprintf(out, "steps: %" PRId64 "\n", rec.steps);
     std::fprintf(out, "unwraps: %" PRId64 "\n", rec.unwraps);
     write_head_counts(out, rec);
