@@ -23,5 +23,7 @@ std::string cpu_model() {
 }  // namespace
 
 run_context read_run_context() {
-    return {cpu_model(), kernel_set_in_use->name, buffers_on_huge_pages()};
+    return {cpu_model(),        kernel_set_in_use->name, buffers_on_huge_pages(),
+            read_cache_sizes(), physical_memory_bytes(), transparent_huge_pages(),
+            kernel_release(),   cpu_governor(),          compiler_description()};
 }
