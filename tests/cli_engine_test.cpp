@@ -198,15 +198,18 @@ struct engine_report {
     std::string profile;
 };
 
-// A JSON report without what may differ between the engines: the time, the
-// bytes moved, the engine and whether its buffers got huge pages.
+// A JSON report without what may differ between the engines: the time and
+// the rate, the bytes moved, the engine, and whether its buffers got huge
+// pages and the warnings that follow from it.
 std::string without_engine_figures(const std::string& json_text) {
     nlohmann::json report = nlohmann::json::parse(json_text);
     EXPECT_TRUE(report["moved_bytes"].is_number_integer()) << json_text;
     report.erase("seconds");
+    report.erase("bytes_per_second");
     report.erase("moved_bytes");
     report["workload"].erase("engine");
     report["context"].erase("huge_pages");
+    report["context"].erase("warnings");
     return report.dump();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <regex>
@@ -65,11 +66,39 @@ TEST(CliJson, AnyByteOfTheTermComesBackFromValidJson) {
     // The copy engine writes or moves each new term and its NUL.
     EXPECT_EQ(report["moved_bytes"], (n + 5) + (n + 3) + (n + 1));
     EXPECT_GT(report["seconds"].get<double>(), 0);
+    EXPECT_DOUBLE_EQ(report["bytes_per_second"].get<double>(),
+                     report["work_bytes"].get<double>() / report["seconds"].get<double>());
     EXPECT_EQ(report["version"], REDUZ_VERSION);
-    EXPECT_TRUE(report["context"]["cpu"].is_string());
-    EXPECT_TRUE(report["context"]["path"].is_string());
-    EXPECT_TRUE(report["context"]["huge_pages"].is_boolean());
     EXPECT_FALSE(report.contains("runs"));
+    EXPECT_FALSE(report.contains("cv"));
+}
+
+// Where it ran, as far as this machine tells: the caches that it names grow
+// from level to level.
+TEST(CliJson, ContextNamesTheMachine) {
+    process_result r = run_reduz({"--term", "SKKa", "--json"});
+    ASSERT_EQ(r.exit_status, 0);
+    const json context = json::parse(r.out)["context"];
+    EXPECT_TRUE(context["cpu"].is_string());
+    EXPECT_TRUE(context["path"].is_string());
+    EXPECT_TRUE(context["huge_pages"].is_boolean());
+    const int64_t l1d = context["caches"]["l1d"], l2 = context["caches"]["l2"],
+                  l3 = context["caches"]["l3"];
+    if (l2 > 0) {
+        EXPECT_GT(l2, l1d);
+    }
+    if (l3 > 0) {
+        EXPECT_GT(l3, l2);
+    }
+    EXPECT_GT(context["memory_bytes"].get<int64_t>(), 0);
+    // "unknown" only where the system has no huge page mode at all.
+    const std::string thp = context["thp"];
+    EXPECT_TRUE(thp == "always" || thp == "madvise" || thp == "never" || thp == "unknown") << thp;
+    EXPECT_NE(context["kernel"].get<std::string>(), "");
+    EXPECT_TRUE(context["governor"].is_string());
+    EXPECT_NE(context["compiler"].get<std::string>().find("-O"), std::string::npos);
+    ASSERT_TRUE(context["warnings"].is_array());
+    for (const json& warning : context["warnings"]) EXPECT_TRUE(warning.is_string());
 }
 
 TEST(CliJson, RepeatGivesEveryTimeAndTheirRange) {
@@ -84,6 +113,10 @@ TEST(CliJson, RepeatGivesEveryTimeAndTheirRange) {
     EXPECT_EQ(report["median"], runs[2]);
     EXPECT_EQ(report["max"], runs[4]);
     EXPECT_EQ(report["seconds"], runs[2]);
+    double mean = 0, squares = 0;
+    for (double t : runs) mean += t / 5;
+    for (double t : runs) squares += (t - mean) * (t - mean);
+    EXPECT_NEAR(report["cv"].get<double>(), std::sqrt(squares / 4) / mean, 1e-9);
 }
 
 struct workload_case {
@@ -158,6 +191,29 @@ TEST(CliLevel, RunsTheLevelNamed) {
     EXPECT_EQ(report["steps"], level_steps(3));
 }
 
+struct check_case {
+    std::vector<std::string> args;  // besides --json
+    const char* check;
+};
+
+// A run of T(n) to its end is checked against the family's formulas; any
+// other run has nothing to be checked against.
+TEST(CliCheck, NamesWhatTheRunWasCheckedAgainst) {
+    const check_case cases[] = {
+        {{"--level", "3"}, "formulas"},
+        {{"--level", "3", "--repeat", "2"}, "formulas"},
+        {{"--level", "3", "--max-steps", "31"}, "none"},
+        {{"--term", "SKKa"}, "none"},
+    };
+    for (const check_case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
+        process_result r = run_reduz(args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(json::parse(r.out)["check"], c.check) << testing::PrintToString(c.args);
+    }
+}
+
 // S(KI)Kab: six steps, two of them unwrappings.
 TEST(CliTrace, TraceAndProfileFollowEveryStep) {
     scratch_dir dir;
@@ -187,13 +243,19 @@ TEST(CliTrace, ATermThatTakesNoStepIsTracedAsStepZero) {
     EXPECT_EQ(r.err, "0\txy\n");
 }
 
-// The readable block, line by line, for S(KI)Kab: the copy engine writes or
-// moves each new term and its NUL, 11 + 9 + 7 + 6 + 4 + 2 bytes.
+// The readable block, line by line, for S(KI)Kab: the context, the machine
+// and the warnings first; the copy engine writes or moves each new term and
+// its NUL, 11 + 9 + 7 + 6 + 4 + 2 bytes.
 TEST(CliStats, GivesTheRecordAfterTheContext) {
     process_result r = run_reduz({"--term", "S(KI)Kab", "--stats"});
     ASSERT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.err.rfind("context: cpu ", 0), 0u) << r.err;
-    for (const char* line : {"\nengine: copy\nstop: done\n", "\nsteps: 6\n", "\nunwraps: 2\n",
+    EXPECT_TRUE(std::regex_search(
+        r.err, std::regex("^context: cpu [^\n]+, copy path [^\n]+, huge pages (yes|no)\n"
+                          "machine: caches l1d [0-9]+, l2 [0-9]+, l3 [0-9]+ bytes, memory [0-9]+ "
+                          "bytes, thp [a-z]+, governor [^\n]+, kernel [^\n]+, compiler [^\n]+\n"
+                          "(warning: [^\n]+\n)*engine: copy\nstop: done\n")))
+        << r.err;
+    for (const char* line : {"\nstop: done\n", "\ncheck: none\n", "\nsteps: 6\n", "\nunwraps: 2\n",
                              "\nheads: ( 2 I 1 K 2 S 1\n", "\ninitial length: 8 bytes\n",
                              "\npeak length: 10 bytes after step 1\n", "\nfinal length: 1 bytes\n",
                              "\nwork: 40 bytes\nmoved: 39 bytes\n", "\ntime: ", "\nrate: "})
@@ -212,7 +274,7 @@ TEST(CliStats, RepeatListsEveryTime) {
     process_result r = run_reduz({"--term", "SKKa", "--repeat", "3", "--stats"});
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_TRUE(std::regex_search(r.err, std::regex("\ntime: median [0-9.]+ s, min [0-9.]+ s, "
-                                                    "max [0-9.]+ s over 3 runs\n")))
+                                                    "max [0-9.]+ s over 3 runs, cv [0-9.]+ %\n")))
         << r.err;
     EXPECT_TRUE(std::regex_search(r.err, std::regex("\nruns:( [0-9]+\\.[0-9]{6}){3}\n"))) << r.err;
 }

@@ -165,13 +165,49 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  std::nullopt,
                  "--max-steps: Value -1 not in range 0 to 9223372036854775807"},
+        // A number beyond int64_t is refused, not taken as the largest one.
+        cli_case{"MaxStepsJustBeyondInt64",
+                 {"--term", "YI", "--max-steps", "9223372036854775808"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--max-steps: Value 9223372036854775808 not in range 0 to 9223372036854775807"},
+        cli_case{"MaxStepsFarBeyondInt64",
+                 {"--term", "YI", "--max-steps", "99999999999999999999"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--max-steps: Value 99999999999999999999 not in range 0 to 9223372036854775807"},
+        cli_case{"MaxStepsLargest",
+                 {"--term", "Kab", "--max-steps", "9223372036854775807"},
+                 "",
+                 "",
+                 0,
+                 "a",
+                 ""},
         cli_case{"NoRuns",
                  {"--repeat", "0"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "--repeat: Value 0 not in range 1 to 2147483647"}),
+                 "--repeat: Value 0 not in range 1 to 1000000, as every time is kept"},
+        cli_case{"RepeatBeyondInt",
+                 {"--repeat", "99999999999"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--repeat: Value 99999999999 not in range 1 to 1000000, as every time is kept"},
+        cli_case{"RepeatAboveTheLargest",
+                 {"--repeat", "1000001"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--repeat: Value 1000001 not in range 1 to 1000000, as every time is kept"}),
     [](const testing::TestParamInfo<cli_case>& info) { return std::string(info.param.name); });
 
 // Ka(x...x) reduces to a in one step: a term of exactly the buffer's size
@@ -198,6 +234,41 @@ TEST(Cli, BadInputLeavesNoProfileBehind) {
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_FALSE(std::filesystem::exists(dir.at("p.csv")));
 }
+
+struct unwritable_case {
+    const char* name;
+    std::vector<std::string> args;
+    redirections to;  // the stream that goes to /dev/full
+};
+
+std::ostream& operator<<(std::ostream& out, const unwritable_case& c) { return out << c.name; }
+
+class CliUnwritable : public testing::TestWithParam<unwritable_case> {};
+
+// A report that cannot be written ends in status 1, and in the message when
+// standard error is still there to take it.
+TEST_P(CliUnwritable, FailsWithStatusOne) {
+    const unwritable_case& c = GetParam();
+    process_result r = run_reduz(c.args, "", {}, c.to);
+    EXPECT_EQ(r.exit_status, 1);
+    if (c.to.err_path.empty()) {
+        EXPECT_EQ(r.err, "reduz: error: cannot write the report: No space left on device\n");
+    }
+}
+
+// A term longer than standard output's buffer fails in the write of the
+// term, not only in the final flush; x... has no rule.
+INSTANTIATE_TEST_SUITE_P(
+    Reports, CliUnwritable,
+    testing::Values(unwritable_case{"Text", {"--term", "SKKa"}, {"/dev/full", ""}},
+                    unwritable_case{
+                        "LongTerm", {"--term", std::string(100000, 'x')}, {"/dev/full", ""}},
+                    unwritable_case{"Json", {"--term", "SKKa", "--json"}, {"/dev/full", ""}},
+                    unwritable_case{"Stats", {"--term", "SKKa", "--stats"}, {"", "/dev/full"}},
+                    unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}}),
+    [](const testing::TestParamInfo<unwritable_case>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(Cli, HelpGivesEveryOptionALine) {
     process_result r = run_reduz({"--help"});

@@ -31,11 +31,14 @@ std::string scratch_dir::write(const std::string& name, const std::string& bytes
 // The child's side: standard streams on the three files and the environment
 // set, then the program.
 [[noreturn]] void exec_process(const std::vector<std::string>& argv, const scratch_dir& dir,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment,
+                               const redirections& to) {
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    const std::string out = to.out_path.empty() ? dir.at("stdout") : to.out_path;
+    const std::string err = to.err_path.empty() ? dir.at("stderr") : to.err_path;
     dup2(open(dir.at("stdin").c_str(), O_RDONLY), 0);
-    dup2(open(dir.at("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    dup2(open(dir.at("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     std::vector<char*> pointers;
     for (const std::string& a : argv) pointers.push_back(const_cast<char*>(a.c_str()));
     pointers.push_back(nullptr);
@@ -44,11 +47,11 @@ std::string scratch_dir::write(const std::string& name, const std::string& bytes
 }
 
 process_result run_process(const std::vector<std::string>& argv, const std::string& in_bytes,
-                           const std::vector<std::string>& environment) {
+                           const std::vector<std::string>& environment, const redirections& to) {
     scratch_dir dir;
     dir.write("stdin", in_bytes);
     pid_t pid = fork();
-    if (pid == 0) exec_process(argv, dir, environment);
+    if (pid == 0) exec_process(argv, dir, environment, to);
     int status = 0;
     waitpid(pid, &status, 0);
     process_result result;
@@ -59,8 +62,8 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
 }
 
 process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes,
-                         const std::vector<std::string>& environment) {
+                         const std::vector<std::string>& environment, const redirections& to) {
     std::vector<std::string> argv{REDUZ_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(argv, in_bytes, environment);
+    return run_process(argv, in_bytes, environment, to);
 }

@@ -12,15 +12,25 @@ struct process_result {
     std::string err;
 };
 
+// Files the child writes its standard output or error to instead of having
+// them collected, such as /dev/full; "" collects them.
+struct redirections {
+    std::string out_path;
+    std::string err_path;
+};
+
 // Runs the program argv[0] with the arguments after it (any bytes but NUL),
-// standard input reading in_bytes, and the tests' environment with each
-// NAME=VALUE of `environment` set.
+// standard input reading in_bytes, the tests' environment with each
+// NAME=VALUE of `environment` set, and standard output and error collected
+// unless `to` sends them elsewhere.
 process_result run_process(const std::vector<std::string>& argv, const std::string& in_bytes = "",
-                           const std::vector<std::string>& environment = {});
+                           const std::vector<std::string>& environment = {},
+                           const redirections& to = {});
 
 // Runs reduz with args, as run_process.
 process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "",
-                         const std::vector<std::string>& environment = {});
+                         const std::vector<std::string>& environment = {},
+                         const redirections& to = {});
 
 // A fresh directory for one test's files, removed with the object.
 struct scratch_dir {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "profile.h"
 #include "progress.h"
 #include "rewriting/kernels/dispatch.h"
+#include "run_check.h"
 #include "stats_report.h"
 #include "term_input.h"
 #include "text_report.h"
@@ -92,6 +94,14 @@ int exit_status_of(const run_record& rec) {
     return rec.stop == stop_reason::max_steps ? exit_limited : exit_ok;
 }
 
+// Ends the program on an error: whatever the trace left in standard error's
+// buffer, then the message.
+int fail(const std::string& message, int exit_status) {
+    std::fflush(stderr);
+    report_error(message);
+    return exit_status;
+}
+
 // Runs the term the options name, as often as they say, and reports.
 int reduce(const cli_options& options) {
     const term_buffers buffers(options.capacity, buffers_taken(options.engine));
@@ -110,7 +120,11 @@ int reduce(const cli_options& options) {
     // its buffers: T(10000) runs in 13 ms so, in 30 ms with a new engine.
     fast_engine fast;
     for (int r = 0; r < options.repeat; r++) {
-        if (r > 0) restore_term(initial, term);
+        if (r > 0) {
+            // Every run is checked: the first that fails is the one reported.
+            if (!check_run(options, rec).failure.empty()) break;
+            restore_term(initial, term);
+        }
         watchers.start(term, length);
         const run_clock::time_point started =
             options.repeat > 1 ? run_clock::now() : process_start();
@@ -119,42 +133,52 @@ int reduce(const cli_options& options) {
         watchers.finish(rec);
         check_room(rec, options.capacity);
     }
-    if (!options.json) {
-        write_term(stdout, rec.final_term, rec.final_length);
-        // A single run's time covers writing the term, as the benchmark's
-        // always has.
-        if (options.repeat == 1) times.seconds[0] = seconds_since(process_start());
-        write_time(stdout, times.median());
-    }
-    // Read once the times are taken, so that they do not include it.
-    const run_context context =
-        options.json || options.stats ? read_run_context(buffers.on_huge_pages()) : run_context{};
-    if (options.json) write_json_report(stdout, workload_of(options, initial), rec, times, context);
-    if (options.stats) {
-        std::fflush(stdout);
-        write_stats_report(stderr, engine_name(options.engine), rec, times, context);
-    }
-    return exit_status_of(rec);
+    return check_and_report(options, rec, times, initial, buffers.on_huge_pages(), stdout, stderr);
 }
 
 }  // namespace
 
-int run_command(int argc, char** argv) {
-    parsed_command_line parsed = parse_options(argc, argv);
-    if (parsed.exit_status) return *parsed.exit_status;
-    if (std::optional<std::string> refusal = kernel_set_refusal()) {
-        report_error(*refusal);
-        return exit_bad_input;
+int check_and_report(const cli_options& options, const run_record& rec, run_times times,
+                     std::string_view initial_term, bool huge_pages, std::FILE* out,
+                     std::FILE* err) {
+    if (!options.json) {
+        write_term(out, rec.final_term, rec.final_length);
+        // A single run's time covers writing the term, as the benchmark's
+        // always has.
+        if (options.repeat == 1) times.seconds[0] = seconds_since(process_start());
+        write_time(out, times.median());
     }
+    // Made and read once the times are taken, so that they do not include
+    // them.
+    const run_check check = check_run(options, rec);
+    const run_context context =
+        options.json || options.stats ? read_run_context(huge_pages) : run_context{};
+    if (options.json)
+        write_json_report(out, workload_of(options, initial_term), rec, times, context, check);
+    check_written(out);
+    if (options.stats) {
+        write_stats_report(err, engine_name(options.engine), rec, times, context, check);
+        check_written(err);
+    }
+    if (!check.failure.empty())
+        throw cli_error(exit_check_failed, "result check failed: " + check.failure);
+    return exit_status_of(rec);
+}
+
+int run_command(int argc, char** argv) {
     try {
+        parsed_command_line parsed = parse_options(argc, argv);
+        if (parsed.exit_status) return *parsed.exit_status;
+        if (std::optional<std::string> refusal = kernel_set_refusal()) {
+            report_error(*refusal);
+            return exit_bad_input;
+        }
         return reduce(parsed.options);
     } catch (const cli_error& e) {
-        std::fflush(stderr);
-        report_error(e.what());
-        return e.exit_status;
+        return fail(e.what(), e.exit_status);
     } catch (const std::bad_alloc&) {
-        std::fflush(stderr);
-        report_error("not enough memory for the run");
-        return exit_failed;
+        return fail("not enough memory", exit_failed);
+    } catch (const std::exception& e) {
+        return fail(e.what(), exit_failed);
     }
 }

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "driver/run_warnings.h"
+
 namespace {
 
 // The UTF-8 text of the code points U+0000 to U+00FF that have the numbers
@@ -49,10 +51,29 @@ nlohmann::ordered_json workload_object(const run_workload& workload) {
     return object;
 }
 
+// Where the run was measured, with the warnings of where its figures may
+// mislead.
+nlohmann::ordered_json context_object(const run_record& rec, const run_times& times,
+                                      const run_context& context) {
+    return {
+        {"cpu", context.cpu},
+        {"path", context.copy_path},
+        {"huge_pages", context.huge_pages},
+        {"caches",
+         {{"l1d", context.caches.l1d}, {"l2", context.caches.l2}, {"l3", context.caches.l3}}},
+        {"memory_bytes", context.memory_bytes},
+        {"thp", context.thp},
+        {"kernel", context.kernel},
+        {"governor", context.governor},
+        {"compiler", context.compiler},
+        {"warnings", run_warnings(rec, times, context)},
+    };
+}
+
 }  // namespace
 
 void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
-                       const run_times& times, const run_context& context) {
+                       const run_times& times, const run_context& context, const run_check& check) {
     nlohmann::ordered_json report = {
         {"version", REDUZ_VERSION},
         {"workload", workload_object(workload)},
@@ -68,14 +89,16 @@ void write_json_report(std::FILE* out, const run_workload& workload, const run_r
         {"work_bytes", rec.work_bytes},
         {"moved_bytes", rec.moved_bytes},
         {"seconds", times.median()},
-        {"context",
-         {{"cpu", context.cpu}, {"path", context.copy_path}, {"huge_pages", context.huge_pages}}},
+        {"bytes_per_second", times.bytes_per_second(rec.work_bytes)},
+        {"check", check_basis_name(check.basis)},
+        {"context", context_object(rec, times, context)},
     };
     if (times.seconds.size() > 1) {
         report["runs"] = times.seconds;
         report["min"] = times.min();
         report["median"] = times.median();
         report["max"] = times.max();
+        report["cv"] = times.cv();
     }
     // The term is valid UTF-8 by now; the replacement only guards the CPU
     // name, which comes from the system.

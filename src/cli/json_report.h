@@ -8,6 +8,7 @@
 #include "driver/context.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
+#include "run_check.h"
 
 // What was run: the engine and buffer capacity, and the level of T(n) or, for
 // a term given as bytes, the FNV-1a 64 hash of its bytes.
@@ -20,7 +21,8 @@ struct run_workload {
 
 // Writes the program's version, the workload, the record of the run, its
 // time (the median with more than one run, and then every time and the min,
-// median and max too) and where it ran. Term bytes become the code points of the same numbers,
-// U+0000 to U+00FF.
+// median and max too), what the record was checked against and where it
+// ran. Term bytes become the code points of the same numbers, U+0000 to
+// U+00FF.
 void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
-                       const run_times& times, const run_context& context);
+                       const run_times& times, const run_context& context, const run_check& check);

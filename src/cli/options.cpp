@@ -1,8 +1,9 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
-#include <climits>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -24,14 +25,31 @@ class one_line_formatter : public CLI::Formatter {
     }
 };
 
-// A check that a number lies in [lowest, highest], with a message that names
-// both, and nothing added to the name of the value in the help.
+// A check that the text is a number in [lowest, highest], read as CLI11
+// reads it into the option (strtoll, base 0), with a message that names both
+// bounds and the reason for them if given, and nothing added to the name of
+// the value in the help. CLI::Range would take a number beyond int64_t as
+// its largest value: --max-steps 9223372036854775808 ran for ever.
 template <typename T>
-CLI::Range in_range(T lowest, T highest) {
-    CLI::Range range(lowest, highest);
-    range.description("");
-    return range;
+CLI::Validator in_range(T lowest, T highest, const std::string& reason = "") {
+    return CLI::Validator(
+        [=](std::string& text) {
+            errno = 0;
+            char* end = nullptr;
+            const long long value = std::strtoll(text.c_str(), &end, 0);
+            if (!text.empty() && *end == '\0' && errno != ERANGE && value >= lowest &&
+                value <= highest)
+                return std::string();
+            return "Value " + text + " not in range " + std::to_string(lowest) + " to " +
+                   std::to_string(highest) + reason;
+        },
+        "");
 }
+
+// Every time is kept, for the median and for the list in --json and
+// --stats: --repeat 1000000 --json took 71 MB and 0.8 s here, 10000000 took
+// 574 MB, most of it the JSON object of the times.
+constexpr int largest_repeat = 1'000'000;
 
 const std::string level_help =
     "reduce the built-in term T(N), N from 1 to the largest that fits the capacity (" +
@@ -99,8 +117,8 @@ parsed_command_line parse_options(int argc, char** argv) {
         "--profile, and --progress does not go with --trace.\n"
         "Exit status: 0 the term was reduced as far as it goes (done, no-rule, missing-items), "
         "3 --max-steps was reached, 1 the run could not finish (a step would not fit the buffer, "
-        "or "
-        "the profile could not be written), 2 bad input.");
+        "or the profile or a report could not be written), 2 bad input, 4 the record of the run "
+        "failed its check.");
     app.formatter(std::make_shared<one_line_formatter>());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");
@@ -134,10 +152,11 @@ parsed_command_line parse_options(int argc, char** argv) {
                         ->type_name("FILE");
     auto* progress =
         app.add_flag("--progress", options.progress, "show the run's progress on standard error");
-    auto* repeat =
-        app.add_option("--repeat", options.repeat, "run N times, each from the initial term")
-            ->check(in_range(1, INT_MAX))
-            ->type_name("N");
+    auto* repeat = app.add_option("--repeat", options.repeat,
+                                  "run N times, each from the initial term, N up to " +
+                                      std::to_string(largest_repeat))
+                       ->check(in_range(1, largest_repeat, ", as every time is kept"))
+                       ->type_name("N");
     repeat->excludes(trace)->excludes(profile);
     progress->excludes(trace);
     try {

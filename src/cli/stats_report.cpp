@@ -1,6 +1,9 @@
 #include "stats_report.h"
 
 #include <cinttypes>
+#include <string>
+
+#include "driver/run_warnings.h"
 
 namespace {
 
@@ -30,21 +33,37 @@ void write_times(std::FILE* out, const run_times& times) {
         std::fprintf(out, "time: %.6f s\n", times.seconds[0]);
         return;
     }
-    std::fprintf(out, "time: median %.6f s, min %.6f s, max %.6f s over %zu runs\n", times.median(),
-                 times.min(), times.max(), times.seconds.size());
+    std::fprintf(out, "time: median %.6f s, min %.6f s, max %.6f s over %zu runs, cv %.2f %%\n",
+                 times.median(), times.min(), times.max(), times.seconds.size(), 100 * times.cv());
     std::fputs("runs:", out);
     for (double t : times.seconds) std::fprintf(out, " %.6f", t);
     std::fputc('\n', out);
 }
 
+// The second line of where the run was measured: what the machine is made
+// of, with the compiler last, as its flags hold commas.
+void write_machine(std::FILE* out, const run_context& context) {
+    std::fprintf(out,
+                 "machine: caches l1d %" PRId64 ", l2 %" PRId64 ", l3 %" PRId64
+                 " bytes, memory %" PRId64 " bytes, thp %s, governor %s, kernel %s, compiler %s\n",
+                 context.caches.l1d, context.caches.l2, context.caches.l3, context.memory_bytes,
+                 context.thp.c_str(), context.governor.empty() ? "none" : context.governor.c_str(),
+                 context.kernel.c_str(), context.compiler.c_str());
+}
+
 }  // namespace
 
 void write_stats_report(std::FILE* out, const char* engine, const run_record& rec,
-                        const run_times& times, const run_context& context) {
+                        const run_times& times, const run_context& context,
+                        const run_check& check) {
     std::fprintf(out, "context: cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                  context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+    write_machine(out, context);
+    for (const std::string& warning : run_warnings(rec, times, context))
+        std::fprintf(out, "warning: %s\n", warning.c_str());
     std::fprintf(out, "engine: %s\n", engine);
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));
+    std::fprintf(out, "check: %s\n", check_basis_name(check.basis));
     std::fprintf(out, "steps: %" PRId64 "\n", rec.steps);
     std::fprintf(out, "unwraps: %" PRId64 "\n", rec.unwraps);
     write_head_counts(out, rec);
@@ -55,6 +74,5 @@ void write_stats_report(std::FILE* out, const char* engine, const run_record& re
     std::fprintf(out, "work: %" PRId64 " bytes\n", rec.work_bytes);
     std::fprintf(out, "moved: %" PRId64 " bytes\n", rec.moved_bytes);
     write_times(out, times);
-    std::fprintf(out, "rate: %.3f GB/s of work\n",
-                 static_cast<double>(rec.work_bytes) / times.median() / 1e9);
+    std::fprintf(out, "rate: %.3f GB/s of work\n", times.bytes_per_second(rec.work_bytes) / 1e9);
 }

@@ -7,6 +7,8 @@
 #include "driver/context.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
+#include "run_check.h"
 
 void write_stats_report(std::FILE* out, const char* engine, const run_record& rec,
-                        const run_times& times, const run_context& context);
+                        const run_times& times, const run_context& context,
+                        const run_check& check);

@@ -1,12 +1,21 @@
 // Where a run is measured, so that every figure says how it was obtained.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "machine.h"
+
 struct run_context {
-    std::string cpu;        // the CPU model the system reports
-    std::string copy_path;  // the copy path chosen at run time
-    bool huge_pages;        // whether the buffers got huge pages
+    std::string cpu;          // the CPU model the system reports
+    std::string copy_path;    // the copy path chosen at run time
+    bool huge_pages = false;  // whether the buffers got huge pages
+    cache_sizes caches;
+    int64_t memory_bytes = 0;  // the physical memory
+    std::string thp;           // the transparent huge page mode, as transparent_huge_pages()
+    std::string kernel;        // the operating system and its release
+    std::string governor;      // the CPU frequency governor; "" where the system exposes none
+    std::string compiler;      // the compiler, its version and the build's flags
 };
 
 // huge_pages: whether the run's buffers got huge pages, read after the run.

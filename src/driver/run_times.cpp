@@ -1,6 +1,8 @@
 #include "run_times.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 double run_times::min() const { return *std::min_element(seconds.begin(), seconds.end()); }
 
@@ -12,3 +14,16 @@ double run_times::median() const {
 }
 
 double run_times::max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+
+double run_times::cv() const {
+    if (seconds.size() < 2) return 0;
+    const double n = static_cast<double>(seconds.size());
+    const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / n;
+    double squares = 0;
+    for (double t : seconds) squares += (t - mean) * (t - mean);
+    return std::sqrt(squares / (n - 1)) / mean;
+}
+
+double run_times::bytes_per_second(int64_t bytes) const {
+    return static_cast<double>(bytes) / median();
+}

@@ -1,0 +1,44 @@
+#include "run_warnings.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// Times that vary more than this cannot tell a difference of a few percent.
+constexpr double largest_steady_cv = 0.05;
+
+// STREAM's rule for its arrays: each at least 4 times the last-level cache,
+// so that the run times memory and not the cache.
+constexpr int64_t cache_multiple = 4;
+
+}  // namespace
+
+std::vector<std::string> run_warnings(const run_record& rec, const run_times& times,
+                                      const run_context& context) {
+    std::vector<std::string> warnings;
+    if (!context.huge_pages)
+        warnings.push_back(
+            "the buffers did not get huge pages (transparent huge pages: " + context.thp + ")");
+    if (!context.governor.empty() && context.governor != "performance")
+        warnings.push_back("the CPU frequency governor is " + context.governor +
+                           ", not performance");
+    if (times.cv() > largest_steady_cv) {
+        char text[96];
+        std::snprintf(text, sizeof text,
+                      "the times vary by %.1f %% (coefficient of variation), more than %.0f %%",
+                      100 * times.cv(), 100 * largest_steady_cv);
+        warnings.push_back(text);
+    }
+    // The copy engine holds the term in one buffer and writes it to the other.
+    const int64_t working_set = 2 * rec.peak_length;
+    const int64_t last_level = std::max({context.caches.l1d, context.caches.l2, context.caches.l3});
+    if (last_level > 0 && working_set < cache_multiple * last_level)
+        warnings.push_back("the working set, twice the peak term of " +
+                           std::to_string(rec.peak_length) + " bytes, is less than " +
+                           std::to_string(cache_multiple) + " times the " +
+                           std::to_string(last_level) +
+                           "-byte last-level cache: the run times the cache more than memory");
+    return warnings;
+}

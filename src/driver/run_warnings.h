@@ -1,0 +1,17 @@
+// Where a figure of a run may mislead: each rule in one place, each warning a
+// short plain sentence.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "context.h"
+#include "loop.h"
+#include "run_times.h"
+
+// The warnings for a run of the copy engine, in the order of the rules:
+// the buffers without huge pages; a CPU frequency governor other than
+// performance; times that vary by more than 5 %; a working set that the
+// last-level cache holds too much of.
+std::vector<std::string> run_warnings(const run_record& rec, const run_times& times,
+                                      const run_context& context);

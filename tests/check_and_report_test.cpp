@@ -1,0 +1,104 @@
+// The command line's last step, check and report, given records of T(3)
+// altered through the library: a wrong record is reported as it stands, then
+// fails with status 4.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli/cli_error.h"
+#include "cli/command.h"
+#include "driver/builtin_term.h"
+
+namespace {
+
+// A stream whose bytes can be read back.
+struct captured_stream {
+    std::FILE* file = std::tmpfile();
+    ~captured_stream() { std::fclose(file); }
+    std::string text() const {
+        std::string bytes;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+        return bytes;
+    }
+};
+
+// The record of T(3) under a step limit, with its steps one short when
+// altered, and what check and report must make of it.
+struct check_case {
+    const char* name;
+    int64_t max_steps;
+    bool altered;
+    const char* basis;
+    int exit_status;  // exit_check_failed: thrown after the reports
+    const char* failure;
+};
+
+std::ostream& operator<<(std::ostream& out, const check_case& c) { return out << c.name; }
+
+class CheckAndReport : public testing::TestWithParam<check_case> {};
+
+// T(3) takes 32 steps; stopped after 10, it has nothing to be checked against.
+TEST_P(CheckAndReport, ReportsTheRecordThenItsCheck) {
+    const check_case& c = GetParam();
+    std::vector<char> a(1 << 12), b(1 << 12);
+    const int32_t length = write_level(a.data(), 3);
+    run_record rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()), length,
+                                 c.max_steps, nullptr);
+    if (c.altered) rec.steps--;
+    cli_options options;
+    options.source = term_source::level;
+    options.level = 3;
+    options.max_steps = c.max_steps;
+    options.json = true;
+    options.stats = true;
+    captured_stream out, err;
+    int status = 0;
+    try {
+        status = check_and_report(options, rec, run_times{{0.001}}, "", false, out.file, err.file);
+        EXPECT_EQ(*c.failure, '\0');
+    } catch (const cli_error& e) {
+        status = e.exit_status;
+        EXPECT_EQ(e.what(), std::string(c.failure));
+    }
+    EXPECT_EQ(status, c.exit_status);
+    const nlohmann::json report = nlohmann::json::parse(out.text());
+    EXPECT_EQ(report["check"], c.basis);
+    EXPECT_EQ(report["steps"], rec.steps);
+    EXPECT_NE(err.text().find("\ncheck: " + std::string(c.basis) + "\n"), std::string::npos)
+        << err.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CheckAndReport,
+    testing::Values(check_case{"WholeRun", no_step_limit, false, "formulas", exit_ok, ""},
+                    check_case{"WholeRunAltered", no_step_limit, true, "formulas",
+                               exit_check_failed,
+                               "result check failed: steps was 31, should be 32"},
+                    check_case{"LimitAtItsSteps", 32, false, "formulas", exit_ok, ""},
+                    check_case{"StoppedShortAltered", 10, true, "none", exit_limited, ""}),
+    [](const testing::TestParamInfo<check_case>& info) { return std::string(info.param.name); });
+
+// The plain report is written whole before the failure.
+TEST(CheckAndReport, TheTextReportComesBeforeTheFailure) {
+    std::vector<char> a(1 << 12), b(1 << 12);
+    run_record rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()),
+                                 write_level(a.data(), 3), no_step_limit, nullptr);
+    rec.work_bytes++;
+    cli_options options;
+    options.source = term_source::level;
+    options.level = 3;
+    captured_stream out, err;
+    EXPECT_THROW(check_and_report(options, rec, run_times{{0.001}}, "", false, out.file, err.file),
+                 cli_error);
+    EXPECT_TRUE(std::regex_match(out.text(), std::regex("K\nTempo = [0-9]+\\.[0-9]{6}")))
+        << out.text();
+    EXPECT_EQ(err.text(), "");
+}
+
+}  // namespace
