@@ -144,8 +144,8 @@ double time_fast_run(fast_engine& engine, const term_buffers& buffer, int n, int
 // repetitions' own, with their range.
 void measure_fast_engine(int repetitions) {
     constexpr int large_level = 10000;
-    // A run of T(1000) takes about 0.9 ms here, one of T(10000) 13 ms: some
-    // 0.2 s of each a repetition, in odd counts for a middle run.
+    // A run of T(1000) takes 1 to 2 ms here, one of T(10000) 13 ms: 0.2 to
+    // 0.4 s of each a repetition, in odd counts for a middle run.
     constexpr int builtin_runs = 201, large_runs = 15;
     const term_buffers buffer(level_peak_length(large_level) + 1, 1);
     fast_engine engine;
@@ -160,16 +160,17 @@ void measure_fast_engine(int repetitions) {
         copy_over_fast.seconds.push_back(copy.seconds.back() / fast.seconds.back());
         large_over_builtin.seconds.push_back(fast_large.seconds.back() / fast.seconds.back());
     }
-    std::printf("fast engine, in turn with the copy engine; medians of %d runs\n", repetitions);
-    std::printf("  T(%d) copy  %10.3f s    moved %10.1f MB\n", builtin_level, copy.median(),
-                copy_rec.moved_bytes / 1e6);
-    std::printf("  T(%d) fast  %10.3f ms   moved %10.1f MB  (each the median of %d runs)\n",
+    std::printf("fast engine, in turn with the copy engine; medians of %d repetitions\n",
+                repetitions);
+    std::printf("  T(%d)  copy %9.3f s   moved %9.2f GB\n", builtin_level, copy.median(),
+                copy_rec.moved_bytes / 1e9);
+    std::printf("  T(%d)  fast %9.3f ms  moved %9.2f MB  (each the median of %d runs)\n",
                 builtin_level, fast.median() * 1e3, fast_rec.moved_bytes / 1e6, builtin_runs);
-    std::printf("  T(%d) fast %10.3f ms   moved %10.1f MB  (each the median of %d runs)\n",
+    std::printf("  T(%d) fast %9.3f ms  moved %9.2f MB  (each the median of %d runs)\n",
                 large_level, fast_large.median() * 1e3, large_rec.moved_bytes / 1e6, large_runs);
-    std::printf("  copy/fast, T(%d)    %10.0f  (%.0f to %.0f; goal at least 1000)\n", builtin_level,
-                copy_over_fast.median(), copy_over_fast.min(), copy_over_fast.max());
-    std::printf("  T(%d)/T(%d), fast %10.1f  (%.1f to %.1f; goal at most 150)\n", large_level,
+    std::printf("  copy/fast for T(%d)    %9.0f  (%.0f to %.0f; goal at least 1000)\n",
+                builtin_level, copy_over_fast.median(), copy_over_fast.min(), copy_over_fast.max());
+    std::printf("  T(%d)/T(%d), fast   %9.1f  (%.1f to %.1f; goal at most 150)\n", large_level,
                 builtin_level, large_over_builtin.median(), large_over_builtin.min(),
                 large_over_builtin.max());
     std::fflush(stdout);
