@@ -31,7 +31,12 @@ TEST(Machine, NamesTheHugePageModeTheKernelAndTheCompiler) {
     const std::string thp = transparent_huge_pages();
     EXPECT_TRUE(thp == "always" || thp == "madvise" || thp == "never" || thp == "unknown") << thp;
     EXPECT_NE(kernel_release().find(' '), std::string::npos) << kernel_release();
-    EXPECT_NE(compiler_description().find("-O"), std::string::npos) << compiler_description();
+    // The build's flags follow the compiler's name and version; -Wall is in
+    // every build's.
+    const std::string compiler = compiler_description();
+    EXPECT_TRUE(compiler.rfind("gcc ", 0) == 0 || compiler.rfind("clang ", 0) == 0) << compiler;
+    EXPECT_NE(compiler.find(", "), std::string::npos) << compiler;
+    EXPECT_NE(compiler.find("-Wall"), std::string::npos) << compiler;
 }
 
 }  // namespace
