@@ -144,8 +144,8 @@ double time_fast_run(fast_engine& engine, const term_buffers& buffer, int n, int
 // repetitions' own, with their range.
 void measure_fast_engine(int repetitions) {
     constexpr int large_level = 10000;
-    // A run of T(1000) takes 1 to 2 ms here, one of T(10000) 13 ms: 0.2 to
-    // 0.4 s of each a repetition, in odd counts for a middle run.
+    // A run of T(1000) takes 0.9 to 1.7 ms here, one of T(10000) 11 to 13 ms:
+    // 0.2 to 0.4 s of each a repetition, in odd counts for a middle run.
     constexpr int builtin_runs = 201, large_runs = 15;
     const term_buffers buffer(level_peak_length(large_level) + 1, 1);
     fast_engine engine;

@@ -117,7 +117,7 @@ int reduce(const cli_options& options) {
     run_times times;
     run_record rec;
     // Its cells kept for the runs after the first, as the copy engine keeps
-    // its buffers: T(10000) runs in 13 ms so, in 30 ms with a new engine.
+    // its buffers: T(10000) runs in 13 ms so, in 23 to 30 ms with a new engine.
     fast_engine fast;
     for (int r = 0; r < options.repeat; r++) {
         if (r > 0) {
