@@ -94,7 +94,8 @@ TEST(CliJson, ContextNamesTheMachine) {
     EXPECT_TRUE(thp == "always" || thp == "madvise" || thp == "never" || thp == "unknown") << thp;
     EXPECT_NE(context["kernel"].get<std::string>(), "");
     EXPECT_TRUE(context["governor"].is_string());
-    EXPECT_NE(context["compiler"].get<std::string>().find("-O"), std::string::npos);
+    // The name and version, then the flags, which a Debug build may have none of.
+    EXPECT_NE(context["compiler"].get<std::string>().find(", "), std::string::npos);
     ASSERT_TRUE(context["warnings"].is_array());
     for (const json& warning : context["warnings"]) EXPECT_TRUE(warning.is_string());
 }
