@@ -15,6 +15,7 @@ struct measured_run {
     run_record rec;
     run_times times{{1.0}};
     run_context context;
+    bool copies_whole_term = true;
     measured_run() {
         rec.peak_length = 100'000'000;
         context.huge_pages = true;
@@ -38,7 +39,7 @@ TEST_P(RunWarnings, NameWhereAFigureMayMislead) {
     const warning_case& c = GetParam();
     measured_run run;
     c.alter(run);
-    EXPECT_EQ(run_warnings(run.rec, run.times, run.context), c.warnings);
+    EXPECT_EQ(run_warnings(run.rec, run.times, run.context, run.copies_whole_term), c.warnings);
 }
 
 const char* const cache_warning =
@@ -78,6 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                          r.context.caches.l3 = 36608 << 10;
                      },
                      {cache_warning}},
+        // The fast engine holds no two terms: its working set is its cells.
+        warning_case{"BuiltInSizeOnTheFastEngine",
+                     [](measured_run& r) {
+                         r.rec.peak_length = 15'512'512;
+                         r.context.caches.l3 = 36608 << 10;
+                         r.copies_whole_term = false;
+                     },
+                     {}},
         // Exactly four times the cache is enough.
         warning_case{
             "WorkingSetOfFourCaches", [](measured_run& r) { r.rec.peak_length = 64 << 20; }, {}},

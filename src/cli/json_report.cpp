@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/run_warnings.h"
+#include "options.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ nlohmann::ordered_json workload_object(const run_workload& workload) {
 
 // Where the run was measured, with the warnings of where its figures may
 // mislead.
-nlohmann::ordered_json context_object(const run_record& rec, const run_times& times,
-                                      const run_context& context) {
+nlohmann::ordered_json context_object(const run_workload& workload, const run_record& rec,
+                                      const run_times& times, const run_context& context) {
     return {
         {"cpu", context.cpu},
         {"path", context.copy_path},
@@ -66,7 +67,8 @@ nlohmann::ordered_json context_object(const run_record& rec, const run_times& ti
         {"kernel", context.kernel},
         {"governor", context.governor},
         {"compiler", context.compiler},
-        {"warnings", run_warnings(rec, times, context)},
+        {"warnings", run_warnings(rec, times, context,
+                                   workload.engine == engine_name(engine_kind::copy))},
     };
 }
 
@@ -91,7 +93,7 @@ void write_json_report(std::FILE* out, const run_workload& workload, const run_r
         {"seconds", times.median()},
         {"bytes_per_second", times.bytes_per_second(rec.work_bytes)},
         {"check", check_basis_name(check.basis)},
-        {"context", context_object(rec, times, context)},
+        {"context", context_object(workload, rec, times, context)},
     };
     if (times.seconds.size() > 1) {
         report["runs"] = times.seconds;

@@ -1,9 +1,11 @@
 #include "stats_report.h"
 
 #include <cinttypes>
+#include <cstring>
 #include <string>
 
 #include "driver/run_warnings.h"
+#include "options.h"
 
 namespace {
 
@@ -59,7 +61,8 @@ void write_stats_report(std::FILE* out, const char* engine, const run_record& re
     std::fprintf(out, "context: cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                  context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
     write_machine(out, context);
-    for (const std::string& warning : run_warnings(rec, times, context))
+    for (const std::string& warning : run_warnings(rec, times, context,
+                                                          std::strcmp(engine, engine_name(engine_kind::copy)) == 0))
         std::fprintf(out, "warning: %s\n", warning.c_str());
     std::fprintf(out, "engine: %s\n", engine);
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));

@@ -9,9 +9,10 @@
 #include "loop.h"
 #include "run_times.h"
 
-// The warnings for a run of the copy engine, in the order of the rules:
-// the buffers without huge pages; a CPU frequency governor other than
-// performance; times that vary by more than 5 %; a working set that the
-// last-level cache holds too much of.
+// The warnings for a run, in the order of the rules: the buffers without
+// huge pages; a CPU frequency governor other than performance; times that
+// vary by more than 5 %; and, for an engine that copies the whole term at
+// every step (the copy engine), a working set that the last-level cache holds
+// too much of.
 std::vector<std::string> run_warnings(const run_record& rec, const run_times& times,
-                                      const run_context& context);
+                                      const run_context& context, bool copies_whole_term);
