@@ -154,8 +154,8 @@ parsed_command_line parse_options(int argc, char** argv) {
         ->check(in_range<int64_t>(1, std::numeric_limits<int64_t>::max()))
         ->type_name("BYTES");
     auto* max_steps = app.add_option("--max-steps", options.max_steps, "stop after N steps")
-        ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
-        ->type_name("N");
+                          ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
+                          ->type_name("N");
     app.add_flag("--json", options.json, "write the report as one JSON object");
     app.add_flag("--stats", options.stats, "write the record of the run to standard error");
     auto* trace = app.add_flag("--trace", options.trace,

@@ -43,8 +43,8 @@ std::string other_engine_failure(const cli_options& options, const run_record& r
     std::memcpy(buffers[0], initial_term.data(), initial_term.size());
     buffers[0][initial_term.size()] = '\0';
     fast_engine fast;
-    const run_record reference = run_engine(other, buffers, static_cast<int64_t>(initial_term.size()),
-                                            fast, nullptr);
+    const run_record reference =
+        run_engine(other, buffers, static_cast<int64_t>(initial_term.size()), fast, nullptr);
     const std::string failure = check_same_run(timed, reference);
     if (failure.empty()) return failure;
     return "the " + std::string(engine_name(options.engine)) + " engine's run against the " +
