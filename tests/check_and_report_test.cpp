@@ -10,30 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "captured_stream.h"
 #include "cli/cli_error.h"
 #include "cli/command.h"
 #include "driver/builtin_term.h"
 
 namespace {
 
-// A stream whose bytes can be read back.
-struct captured_stream {
-    std::FILE* file = std::tmpfile();
-    ~captured_stream() { std::fclose(file); }
-    std::string text() const {
-        std::string bytes;
-        std::rewind(file);
-        for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
-        return bytes;
-    }
-};
-
 // The record of T(3) under a step limit, with its steps one short when
-// altered, and what check and report must make of it.
+// altered, checked against the other engine too with verify, and what check
+// and report must make of it.
 struct check_case {
     const char* name;
     int64_t max_steps;
     bool altered;
+    bool verify;
     const char* basis;
     int exit_status;  // exit_check_failed: thrown after the reports
     const char* failure;
@@ -43,11 +34,13 @@ std::ostream& operator<<(std::ostream& out, const check_case& c) { return out <<
 
 class CheckAndReport : public testing::TestWithParam<check_case> {};
 
-// T(3) takes 32 steps; stopped after 10, it has nothing to be checked against.
+// T(3) takes 32 steps; stopped after 10, it has nothing to be checked against
+// but the other engine's run.
 TEST_P(CheckAndReport, ReportsTheRecordThenItsCheck) {
     const check_case& c = GetParam();
     std::vector<char> a(1 << 12), b(1 << 12);
     const int32_t length = write_level(a.data(), 3);
+    const std::string initial(a.data(), static_cast<size_t>(length));
     run_record rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()), length,
                                  c.max_steps, nullptr);
     if (c.altered) rec.steps--;
@@ -57,10 +50,12 @@ TEST_P(CheckAndReport, ReportsTheRecordThenItsCheck) {
     options.max_steps = c.max_steps;
     options.json = true;
     options.stats = true;
+    options.verify = c.verify;
     captured_stream out, err;
     int status = 0;
     try {
-        status = check_and_report(options, rec, run_times{{0.001}}, "", false, out.file, err.file);
+        status =
+            check_and_report(options, rec, run_times{{0.001}}, initial, false, out.file, err.file);
         EXPECT_EQ(*c.failure, '\0');
     } catch (const cli_error& e) {
         status = e.exit_status;
@@ -76,12 +71,20 @@ TEST_P(CheckAndReport, ReportsTheRecordThenItsCheck) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, CheckAndReport,
-    testing::Values(check_case{"WholeRun", no_step_limit, false, "formulas", exit_ok, ""},
-                    check_case{"WholeRunAltered", no_step_limit, true, "formulas",
-                               exit_check_failed,
-                               "result check failed: steps was 31, should be 32"},
-                    check_case{"LimitAtItsSteps", 32, false, "formulas", exit_ok, ""},
-                    check_case{"StoppedShortAltered", 10, true, "none", exit_limited, ""}),
+    testing::Values(
+        check_case{"WholeRun", no_step_limit, false, false, "formulas", exit_ok, ""},
+        check_case{"WholeRunAltered", no_step_limit, true, false, "formulas", exit_check_failed,
+                   "result check failed: steps was 31, should be 32"},
+        check_case{"LimitAtItsSteps", 32, false, false, "formulas", exit_ok, ""},
+        check_case{"StoppedShortAltered", 10, true, false, "none", exit_limited, ""},
+        check_case{"VerifiedWholeRun", no_step_limit, false, true, "engines", exit_ok, ""},
+        check_case{"VerifiedStoppedShort", 10, false, true, "engines", exit_limited, ""},
+        // The formulas are checked first, then the other engine's run.
+        check_case{"VerifiedWholeRunAltered", no_step_limit, true, true, "engines",
+                   exit_check_failed, "result check failed: steps was 31, should be 32"},
+        check_case{"VerifiedStoppedShortAltered", 10, true, true, "engines", exit_check_failed,
+                   "result check failed: the copy engine's run against the fast engine's: steps "
+                   "was 9, should be 10"}),
     [](const testing::TestParamInfo<check_case>& info) { return std::string(info.param.name); });
 
 // The plain report is written whole before the failure.

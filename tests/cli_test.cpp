@@ -276,7 +276,7 @@ TEST(Cli, HelpGivesEveryOptionALine) {
     for (const char* option :
          {"--help", "--version", "--level N", "--term TEXT", "--file PATH", "--max-steps N",
           "--engine NAME", "--capacity BYTES", "--json", "--stats", "--trace", "--profile FILE",
-          "--progress", "--repeat N"}) {
+          "--progress", "--repeat N", "--sweep LIST", "--verify"}) {
         std::regex line("\n  (-h,)?"s + option + " +[a-z][^\n]+\n");
         EXPECT_TRUE(std::regex_search(r.out, line)) << option;
     }

@@ -1,7 +1,6 @@
 #include "command.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -17,7 +16,6 @@
 #include "driver/loop.h"
 #include "driver/run_times.h"
 #include "driver/term_buffers.h"
-#include "driver/term_hash.h"
 #include "json_report.h"
 #include "options.h"
 #include "profile.h"
@@ -25,7 +23,9 @@
 #include "rewriting/kernels/dispatch.h"
 #include "run_check.h"
 #include "stats_report.h"
+#include "sweep.h"
 #include "term_input.h"
+#include "term_runs.h"
 #include "text_report.h"
 #include "trace.h"
 #include "watchers.h"
@@ -48,47 +48,6 @@ void add_watchers(const cli_options& options, watcher_list& watchers) {
     if (options.progress) watchers.add(progress_display(options));
 }
 
-// Whether the workload names the term by the hash of its bytes.
-bool term_given_as_bytes(const cli_options& options) {
-    return options.source == term_source::text || options.source == term_source::file;
-}
-
-// The workload of the options, initial_term being the term before the run.
-run_workload workload_of(const cli_options& options, std::string_view initial_term) {
-    run_workload workload;
-    workload.engine = engine_name(options.engine);
-    workload.capacity = options.capacity;
-    workload.level = level_of(options);
-    if (term_given_as_bytes(options)) workload.term_hash = fnv1a_64(initial_term);
-    return workload;
-}
-
-// Puts the initial term back at the start of the buffer for another run.
-void restore_term(const std::string& initial, char* buffer) {
-    std::memcpy(buffer, initial.data(), initial.size());
-    buffer[initial.size()] = '\0';
-}
-
-// Runs the engine that the options name on the term at the start of the
-// first buffer; `fast` is the fast engine, kept from run to run.
-run_record run_engine(const cli_options& options, const term_buffers& buffers, int64_t length,
-                      fast_engine& fast, const step_observer* observer) {
-    if (options.engine == engine_kind::fast)
-        return fast.reduce(buffers[0], options.capacity, length, options.max_steps, observer);
-    // The options hold the copy engine to largest_copy_capacity, within 32 bits.
-    return reduce_term(buffers[0], buffers[1], static_cast<int32_t>(options.capacity),
-                       static_cast<int32_t>(length), options.max_steps, observer);
-}
-
-// Throws the capacity error of a run that stopped for want of room.
-void check_room(const run_record& rec, int64_t capacity) {
-    if (rec.stop != stop_reason::capacity) return;
-    throw cli_error(exit_failed, "step " + std::to_string(rec.steps + 1) +
-                                     " would make a term of " + std::to_string(rec.refused_length) +
-                                     " bytes, which does not fit the " + std::to_string(capacity) +
-                                     "-byte buffer with its NUL");
-}
-
 // The exit status of a run that finished: only the step limit is not 0.
 int exit_status_of(const run_record& rec) {
     return rec.stop == stop_reason::max_steps ? exit_limited : exit_ok;
@@ -105,35 +64,15 @@ int fail(const std::string& message, int exit_status) {
 // Runs the term the options name, as often as they say, and reports.
 int reduce(const cli_options& options) {
     const term_buffers buffers(options.capacity, buffers_taken(options.engine));
-    char* const term = buffers[0];
-    const int64_t length = load_term(options, term);
+    const int64_t length = load_term(options, buffers[0]);
     watcher_list watchers;
     add_watchers(options, watchers);
-    // Kept for the runs after the first and for the hash, which is taken
-    // after the times: for a 100 MB term the hash takes 0.17 s here, the
-    // copy 0.10 s.
-    const bool keep_initial = options.repeat > 1 || (options.json && term_given_as_bytes(options));
-    const std::string initial = keep_initial ? std::string(term, static_cast<size_t>(length)) : "";
-    run_times times;
-    run_record rec;
     // Its cells kept for the runs after the first, as the copy engine keeps
     // its buffers: T(10000) runs in 13 ms so, in 23 to 30 ms with a new engine.
     fast_engine fast;
-    for (int r = 0; r < options.repeat; r++) {
-        if (r > 0) {
-            // Every run is checked: the first that fails is the one reported.
-            if (!check_run(options, rec).failure.empty()) break;
-            restore_term(initial, term);
-        }
-        watchers.start(term, length);
-        const run_clock::time_point started =
-            options.repeat > 1 ? run_clock::now() : process_start();
-        rec = run_engine(options, buffers, length, fast, watchers.observer());
-        times.seconds.push_back(seconds_since(started));
-        watchers.finish(rec);
-        check_room(rec, options.capacity);
-    }
-    return check_and_report(options, rec, times, initial, buffers.on_huge_pages(), stdout, stderr);
+    const measured_runs runs = run_term(options, buffers, length, fast, watchers);
+    return check_and_report(options, runs.rec, runs.times, runs.initial, buffers.on_huge_pages(),
+                            stdout, stderr);
 }
 
 }  // namespace
@@ -162,6 +101,10 @@ int check_and_report(const cli_options& options, const run_record& rec, run_time
     }
     if (!check.failure.empty())
         throw cli_error(exit_check_failed, "result check failed: " + check.failure);
+    if (options.verify) {
+        const std::string failure = other_engine_failure(options, rec, initial_term);
+        if (!failure.empty()) throw cli_error(exit_check_failed, "result check failed: " + failure);
+    }
     return exit_status_of(rec);
 }
 
@@ -173,6 +116,7 @@ int run_command(int argc, char** argv) {
             report_error(*refusal);
             return exit_bad_input;
         }
+        if (!parsed.options.sweep_levels.empty()) return run_sweep(parsed.options, stdout, stderr);
         return reduce(parsed.options);
     } catch (const cli_error& e) {
         return fail(e.what(), e.exit_status);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/run_warnings.h"
+#include "driver/term_hash.h"
 #include "options.h"
 
 namespace {
@@ -74,8 +75,18 @@ nlohmann::ordered_json context_object(const run_workload& workload, const run_re
 
 }  // namespace
 
-void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
-                       const run_times& times, const run_context& context, const run_check& check) {
+run_workload workload_of(const cli_options& options, std::string_view initial_term) {
+    run_workload workload;
+    workload.engine = engine_name(options.engine);
+    workload.capacity = options.capacity;
+    workload.level = level_of(options);
+    if (term_given_as_bytes(options)) workload.term_hash = fnv1a_64(initial_term);
+    return workload;
+}
+
+std::string json_report_text(const run_workload& workload, const run_record& rec,
+                             const run_times& times, const run_context& context,
+                             const run_check& check) {
     nlohmann::ordered_json report = {
         {"version", REDUZ_VERSION},
         {"workload", workload_object(workload)},
@@ -104,8 +115,11 @@ void write_json_report(std::FILE* out, const run_workload& workload, const run_r
     }
     // The term is valid UTF-8 by now; the replacement only guards the CPU
     // name, which comes from the system.
-    std::string text =
-        report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    text += '\n';
+    return report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
+                       const run_times& times, const run_context& context, const run_check& check) {
+    const std::string text = json_report_text(workload, rec, times, context, check) + '\n';
     std::fwrite(text.data(), 1, text.size(), out);
 }

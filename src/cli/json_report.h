@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "driver/context.h"
 #include "driver/loop.h"
 #include "driver/run_times.h"
+#include "options.h"
 #include "run_check.h"
 
 // What was run: the engine and buffer capacity, and the level of T(n) or, for
@@ -19,10 +21,19 @@ struct run_workload {
     uint64_t term_hash = 0;
 };
 
-// Writes the program's version, the workload, the record of the run, its
-// time (the median with more than one run, and then every time and the min,
-// median and max too), what the record was checked against and where it
-// ran. Term bytes become the code points of the same numbers, U+0000 to
-// U+00FF.
+// The workload of the options, initial_term being the term before the run
+// (kept when the term was given as bytes).
+run_workload workload_of(const cli_options& options, std::string_view initial_term);
+
+// The report as one JSON object, without a newline: the program's version,
+// the workload, the record of the run, its time (the median with more than
+// one run, and then every time and the min, median and max too), what the
+// record was checked against and where it ran. Term bytes become the code
+// points of the same numbers, U+0000 to U+00FF.
+std::string json_report_text(const run_workload& workload, const run_record& rec,
+                             const run_times& times, const run_context& context,
+                             const run_check& check);
+
+// Writes json_report_text and a newline.
 void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
                        const run_times& times, const run_context& context, const run_check& check);

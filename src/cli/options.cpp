@@ -12,6 +12,7 @@
 #include "driver/buffers.h"
 #include "driver/builtin_term.h"
 #include "driver/machine.h"
+#include "level_list.h"
 
 namespace {
 
@@ -72,20 +73,31 @@ term_source chosen_source(const CLI::Option* level, const CLI::Option* term,
 
 // Why the engine cannot run with the capacity: above what its positions
 // reach, or buffers beyond the machine's memory.
-std::optional<std::string> capacity_refusal(const cli_options& options) {
-    if (options.engine == engine_kind::copy && options.capacity > largest_copy_capacity)
-        return "--capacity: " + std::to_string(options.capacity) +
-               " is above the copy engine's largest, " + std::to_string(largest_copy_capacity) +
-               " bytes (its positions are 32-bit)";
-    const int buffers = buffers_taken(options.engine);
+std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity) {
+    if (engine == engine_kind::copy && capacity > largest_copy_capacity)
+        return std::to_string(capacity) + " is above the copy engine's largest, " +
+               std::to_string(largest_copy_capacity) + " bytes (its positions are 32-bit)";
+    const int buffers = buffers_taken(engine);
     const int64_t memory = physical_memory_bytes();
-    if (options.capacity > memory / buffers) {
-        return "--capacity: " +
-               std::string(buffers == 2 ? "the copy engine's two buffers need "
+    if (capacity > memory / buffers) {
+        return std::string(buffers == 2 ? "the copy engine's two buffers need "
                                         : "the fast engine's buffer needs ") +
-               std::to_string(options.capacity * buffers) + " bytes, and this machine has " +
+               std::to_string(capacity * buffers) + " bytes, and this machine has " +
                std::to_string(memory) + " bytes of memory";
     }
+    return std::nullopt;
+}
+
+// Why the options cannot run: the capacity, for the engine and, with
+// --verify, for the other engine.
+std::optional<std::string> engines_refusal(const cli_options& options) {
+    if (std::optional<std::string> refusal = capacity_refusal(options.engine, options.capacity))
+        return "--capacity: " + *refusal;
+    if (!options.verify) return std::nullopt;
+    const engine_kind other = other_engine(options.engine);
+    if (std::optional<std::string> refusal = capacity_refusal(other, options.capacity))
+        return "--verify: the " + std::string(engine_name(other)) +
+               " engine cannot check the run: " + *refusal;
     return std::nullopt;
 }
 
@@ -113,8 +125,9 @@ parsed_command_line parse_options(int argc, char** argv) {
     CLI::App app{"Reduces a term of combinatory logic by string rewriting and times the run.",
                  "reduz"};
     app.footer(
-        "At most one of --level, --term and --file. --repeat takes neither --trace nor "
-        "--profile, and --progress does not go with --trace.\n"
+        "At most one of --level, --term and --file, and none of them with --sweep. --repeat "
+        "takes neither --trace nor --profile, --progress does not go with --trace, and --sweep "
+        "takes none of --trace, --profile, --progress and --max-steps.\n"
         "Exit status: 0 the term was reduced as far as it goes (done, no-rule, missing-items), "
         "3 --max-steps was reached, 1 the run could not finish (a step would not fit the buffer, "
         "or the profile or a report could not be written), 2 bad input, 4 the record of the run "
@@ -140,9 +153,9 @@ parsed_command_line parse_options(int argc, char** argv) {
     app.add_option("--capacity", options.capacity, capacity_help)
         ->check(in_range<int64_t>(1, std::numeric_limits<int64_t>::max()))
         ->type_name("BYTES");
-    app.add_option("--max-steps", options.max_steps, "stop after N steps")
-        ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
-        ->type_name("N");
+    auto* max_steps = app.add_option("--max-steps", options.max_steps, "stop after N steps")
+                          ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
+                          ->type_name("N");
     app.add_flag("--json", options.json, "write the report as one JSON object");
     app.add_flag("--stats", options.stats, "write the record of the run to standard error");
     auto* trace = app.add_flag("--trace", options.trace,
@@ -159,6 +172,17 @@ parsed_command_line parse_options(int argc, char** argv) {
                        ->type_name("N");
     repeat->excludes(trace)->excludes(profile);
     progress->excludes(trace);
+    std::string sweep_list;
+    auto* sweep =
+        app.add_option("--sweep", sweep_list,
+                       "run T(N) for every level of LIST, such as 2-20:2,30-100:10,500, and "
+                       "write a CSV row of figures for each")
+            ->type_name("LIST");
+    // A level of a sweep that stopped short would not be its run of T(n).
+    for (CLI::Option* excluded : {level, term, file, trace, profile, progress, max_steps})
+        sweep->excludes(excluded);
+    app.add_flag("--verify", options.verify,
+                 "check the run against the other engine's run of the same term");
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -172,13 +196,26 @@ parsed_command_line parse_options(int argc, char** argv) {
     options.source = chosen_source(level, term, file);
     options.engine =
         engine == engine_name(engine_kind::fast) ? engine_kind::fast : engine_kind::copy;
-    std::optional<std::string> refusal = capacity_refusal(options);
+    std::optional<std::string> refusal = engines_refusal(options);
     if (!refusal) refusal = level_refusal(options);
     if (refusal) {
         report_error(*refusal);
         parsed.exit_status = exit_bad_input;
+        return parsed;
+    }
+    if (sweep->count() > 0) {
+        try {
+            options.sweep_levels = parse_level_list(sweep_list, options.capacity);
+        } catch (const cli_error& e) {
+            report_error(e.what());
+            parsed.exit_status = e.exit_status;
+        }
     }
     return parsed;
+}
+
+bool term_given_as_bytes(const cli_options& options) {
+    return options.source == term_source::text || options.source == term_source::file;
 }
 
 int level_of(const cli_options& options) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/buffers.h"
 #include "driver/loop.h"
@@ -36,6 +37,8 @@ struct cli_options {
     bool progress = false;
     std::string profile_path;  // empty: no profile
     int repeat = 1;
+    std::vector<int> sweep_levels;  // --sweep: the levels of T(n) to run in turn; empty: no sweep
+    bool verify = false;            // --verify: the other engine reduces the term too
 };
 
 // What parsing the command line came to: the options to run with, or an exit
@@ -47,6 +50,15 @@ struct parsed_command_line {
 };
 
 parsed_command_line parse_options(int argc, char** argv);
+
+// Whether the term comes as bytes (--term, --file), which the JSON workload
+// names by their hash.
+bool term_given_as_bytes(const cli_options& options);
+
+// The engine that --verify checks a run of `engine` with.
+constexpr engine_kind other_engine(engine_kind engine) {
+    return engine == engine_kind::copy ? engine_kind::fast : engine_kind::copy;
+}
 
 // The level of the built-in family that the options name, or 0 for a term of
 // no level.

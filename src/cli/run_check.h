@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "driver/loop.h"
 #include "options.h"
@@ -11,6 +12,7 @@
 enum class check_basis {
     none,      // nothing to check it against
     formulas,  // the built-in family's formulas, for a run of T(n) to its end
+    engines,  // --verify: the other engine's run, and the formulas too for a run of T(n) to its end
 };
 
 // The name of a basis as the reports give it.
@@ -21,5 +23,13 @@ struct run_check {
     std::string failure;  // the first figure that is not what it should be; "" when none
 };
 
-// Checks a run of the term the options name against what it should give.
+// Checks a run of the term the options name against what it should give:
+// the formulas where they apply. The other engine's run is not made here.
 run_check check_run(const cli_options& options, const run_record& rec);
+
+// For --verify: the other engine reduces initial_term, the term of the run
+// that gave rec, with the same capacity and step limit, and its run is
+// compared with rec (check_same_run). Returns the first figure that differs,
+// naming both engines, or "" when the runs agree.
+std::string other_engine_failure(const cli_options& options, const run_record& rec,
+                                 std::string_view initial_term);

@@ -1,0 +1,65 @@
+#include "term_runs.h"
+
+#include <cstring>
+#include <string>
+
+#include "cli_error.h"
+#include "driver/clock.h"
+#include "run_check.h"
+
+namespace {
+
+// Puts the initial term back at the start of the buffer for another run.
+void restore_term(const std::string& initial, char* buffer) {
+    std::memcpy(buffer, initial.data(), initial.size());
+    buffer[initial.size()] = '\0';
+}
+
+// Throws the capacity error of a run that stopped for want of room.
+void check_room(const run_record& rec, int64_t capacity) {
+    if (rec.stop != stop_reason::capacity) return;
+    throw cli_error(exit_failed, "step " + std::to_string(rec.steps + 1) +
+                                     " would make a term of " + std::to_string(rec.refused_length) +
+                                     " bytes, which does not fit the " + std::to_string(capacity) +
+                                     "-byte buffer with its NUL");
+}
+
+}  // namespace
+
+bool kept_initial_term(const cli_options& options) {
+    return options.repeat > 1 || (options.json && term_given_as_bytes(options)) || options.verify;
+}
+
+run_record run_engine(const cli_options& options, const term_buffers& buffers, int64_t length,
+                      fast_engine& fast, const step_observer* observer) {
+    if (options.engine == engine_kind::fast)
+        return fast.reduce(buffers[0], options.capacity, length, options.max_steps, observer);
+    // The options hold the copy engine to largest_copy_capacity, within 32 bits.
+    return reduce_term(buffers[0], buffers[1], static_cast<int32_t>(options.capacity),
+                       static_cast<int32_t>(length), options.max_steps, observer);
+}
+
+measured_runs run_term(const cli_options& options, const term_buffers& buffers, int64_t length,
+                       fast_engine& fast, watcher_list& watchers) {
+    char* const term = buffers[0];
+    // Kept before the first run, which overwrites it. For a 100 MB term the
+    // hash takes 0.17 s here, the copy 0.10 s.
+    measured_runs runs;
+    if (kept_initial_term(options)) runs.initial.assign(term, static_cast<size_t>(length));
+    const bool one_run_of_the_process = options.repeat == 1 && options.sweep_levels.empty();
+    for (int r = 0; r < options.repeat; r++) {
+        if (r > 0) {
+            // Every run is checked: the first that fails is the one reported.
+            if (!check_run(options, runs.rec).failure.empty()) break;
+            restore_term(runs.initial, term);
+        }
+        watchers.start(term, length);
+        const run_clock::time_point started =
+            one_run_of_the_process ? process_start() : run_clock::now();
+        runs.rec = run_engine(options, buffers, length, fast, watchers.observer());
+        runs.times.seconds.push_back(seconds_since(started));
+        watchers.finish(runs.rec);
+        check_room(runs.rec, options.capacity);
+    }
+    return runs;
+}

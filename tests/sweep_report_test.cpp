@@ -1,0 +1,64 @@
+// The report of a sweep given records through the library: a level whose
+// record fails its check ends the report, written whole up to that level,
+// with the level named in the failure.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "captured_stream.h"
+#include "cli/cli_error.h"
+#include "cli/sweep.h"
+#include "driver/builtin_term.h"
+
+namespace {
+
+// A run of T(n), its buffers kept for its final term.
+struct level_run {
+    std::vector<char> a = std::vector<char>(1 << 12), b = std::vector<char>(1 << 12);
+    run_record rec;
+    explicit level_run(int n)
+        : rec(reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()),
+                          write_level(a.data(), n), no_step_limit, nullptr)) {}
+};
+
+// T(2), then T(3) with one step too few: the CSV or the JSON array holds both
+// and is closed, standard error holds nothing without --stats.
+TEST(SweepReport, AFailingLevelEndsTheReportAndIsNamed) {
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "--json" : "csv");
+        cli_options options;
+        options.sweep_levels = {2, 3, 4};
+        options.json = json;
+        captured_stream out, err;
+        sweep_report report(options, out.file, err.file);
+        const level_run good(2);
+        report.add(2, good.rec, run_times{{0.001}}, "", false);
+        level_run altered(3);
+        altered.rec.steps--;
+        try {
+            report.add(3, altered.rec, run_times{{0.002}}, "", false);
+            ADD_FAILURE() << "the altered record passed";
+        } catch (const cli_error& e) {
+            EXPECT_EQ(e.exit_status, exit_check_failed);
+            EXPECT_EQ(std::string(e.what()),
+                      "result check failed: level 3: steps was 31, should be 32");
+        }
+        if (json) {
+            const nlohmann::json levels = nlohmann::json::parse(out.text());
+            ASSERT_EQ(levels.size(), 2u);
+            EXPECT_EQ(levels[1]["workload"]["level"], 3);
+            EXPECT_EQ(levels[1]["steps"], 31);
+            EXPECT_EQ(levels[1]["check"], "formulas");
+        } else {
+            EXPECT_EQ(out.text(),
+                      "level,peak_length,work_bytes,seconds,bytes_per_second\n"
+                      "2,99,1911,0.001000000,1911000\n"
+                      "3,189,5406,0.002000000,2703000\n");
+        }
+        EXPECT_EQ(err.text(), "");
+    }
+}
+
+}  // namespace
