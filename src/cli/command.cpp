@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli_error.h"
+#include "engine_run.h"
 #include "driver/builtin_term.h"
 #include "driver/clock.h"
 #include "driver/context.h"
@@ -69,26 +70,6 @@ void restore_term(const std::string& initial, char* buffer) {
     buffer[initial.size()] = '\0';
 }
 
-// Runs the engine that the options name on the term at the start of the
-// first buffer; `fast` is the fast engine, kept from run to run.
-run_record run_engine(const cli_options& options, const term_buffers& buffers, int64_t length,
-                      fast_engine& fast, const step_observer* observer) {
-    if (options.engine == engine_kind::fast)
-        return fast.reduce(buffers[0], options.capacity, length, options.max_steps, observer);
-    // The options hold the copy engine to largest_copy_capacity, within 32 bits.
-    return reduce_term(buffers[0], buffers[1], static_cast<int32_t>(options.capacity),
-                       static_cast<int32_t>(length), options.max_steps, observer);
-}
-
-// Throws the capacity error of a run that stopped for want of room.
-void check_room(const run_record& rec, int64_t capacity) {
-    if (rec.stop != stop_reason::capacity) return;
-    throw cli_error(exit_failed, "step " + std::to_string(rec.steps + 1) +
-                                     " would make a term of " + std::to_string(rec.refused_length) +
-                                     " bytes, which does not fit the " + std::to_string(capacity) +
-                                     "-byte buffer with its NUL");
-}
-
 // The exit status of a run that finished: only the step limit is not 0.
 int exit_status_of(const run_record& rec) {
     return rec.stop == stop_reason::max_steps ? exit_limited : exit_ok;
@@ -128,7 +109,7 @@ int reduce(const cli_options& options) {
         watchers.start(term, length);
         const run_clock::time_point started =
             options.repeat > 1 ? run_clock::now() : process_start();
-        rec = run_engine(options, buffers, length, fast, watchers.observer());
+        rec = run_engine(options, buffers[0], buffers[1], length, fast, watchers.observer());
         times.seconds.push_back(seconds_since(started));
         watchers.finish(rec);
         check_room(rec, options.capacity);
