@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "copies_check.h"
 #include "driver/run_warnings.h"
 
 namespace {
@@ -54,7 +55,7 @@ nlohmann::ordered_json workload_object(const run_workload& workload) {
 // Where the run was measured, with the warnings of where its figures may
 // mislead.
 nlohmann::ordered_json context_object(const run_record& rec, const run_times& times,
-                                      const run_context& context) {
+                                      const run_context& context, int copies) {
     return {
         {"cpu", context.cpu},
         {"path", context.copy_path},
@@ -66,14 +67,16 @@ nlohmann::ordered_json context_object(const run_record& rec, const run_times& ti
         {"kernel", context.kernel},
         {"governor", context.governor},
         {"compiler", context.compiler},
-        {"warnings", run_warnings(rec, times, context)},
+        {"warnings", run_warnings(rec, times, context, copies)},
     };
 }
 
 }  // namespace
 
 void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
-                       const run_times& times, const run_context& context, const run_check& check) {
+                       const run_times& times, const run_context& context, const run_check& check,
+                       const std::vector<double>& copy_seconds) {
+    const int copies = runs_at_once(copy_seconds);
     nlohmann::ordered_json report = {
         {"version", REDUZ_VERSION},
         {"workload", workload_object(workload)},
@@ -88,11 +91,15 @@ void write_json_report(std::FILE* out, const run_workload& workload, const run_r
         {"final_length", rec.final_length},
         {"work_bytes", rec.work_bytes},
         {"moved_bytes", rec.moved_bytes},
-        {"seconds", times.median()},
-        {"bytes_per_second", times.bytes_per_second(rec.work_bytes)},
-        {"check", check_basis_name(check.basis)},
-        {"context", context_object(rec, times, context)},
     };
+    if (!copy_seconds.empty()) {
+        report["copies"] = copies;
+        report["copy_seconds"] = copy_seconds;
+    }
+    report["seconds"] = times.median();
+    report["bytes_per_second"] = times.bytes_per_second(copies * rec.work_bytes);
+    report["check"] = check_basis_name(check.basis);
+    report["context"] = context_object(rec, times, context, copies);
     if (times.seconds.size() > 1) {
         report["runs"] = times.seconds;
         report["min"] = times.min();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/context.h"
 #include "driver/loop.h"
@@ -22,7 +23,11 @@ struct run_workload {
 // Writes the program's version, the workload, the record of the run, its
 // time (the median with more than one run, and then every time and the min,
 // median and max too), what the record was checked against and where it
-// ran. Term bytes become the code points of the same numbers, U+0000 to
-// U+00FF.
+// ran. For copies of the run at once, rec is the first copy's, times are the
+// set's, and copy_seconds holds each copy's time (empty for a single run):
+// the object then gives their number and times, and the bytes per second of
+// all of them. Term bytes become the code points of the same numbers, U+0000
+// to U+00FF.
 void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
-                       const run_times& times, const run_context& context, const run_check& check);
+                       const run_times& times, const run_context& context, const run_check& check,
+                       const std::vector<double>& copy_seconds);

@@ -36,6 +36,7 @@ struct cli_options {
     bool progress = false;
     std::string profile_path;  // empty: no profile
     int repeat = 1;
+    int copies = 0;  // copies run at once, each on a CPU of its own; 0: one run, without --copies
 };
 
 // What parsing the command line came to: the options to run with, or an exit

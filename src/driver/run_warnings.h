@@ -12,6 +12,7 @@
 // The warnings for a run of the copy engine, in the order of the rules:
 // the buffers without huge pages; a CPU frequency governor other than
 // performance; times that vary by more than 5 %; a working set that the
-// last-level cache holds too much of.
+// last-level cache holds too much of, that of every copy of the run at once
+// (`copies` of them, 1 for a single run).
 std::vector<std::string> run_warnings(const run_record& rec, const run_times& times,
-                                      const run_context& context);
+                                      const run_context& context, int copies);
