@@ -1,13 +1,17 @@
 // The whole built-in run of T(1000), T(500) and T(200), each measured in
 // turn with its memory floor and with the byte-loop reducer, in the same
 // process and on the same two buffers; then the fast engine on T(1000) in turn
-// with the copy engine, and on T(10000). Prints medians over the repetitions.
+// with the copy engine, and on T(10000); then, on every CPU at once, the floor
+// of T(1000) beside the run of T(1000). Prints medians over the repetitions.
 //
 //   reduz_run_bench [repetitions [byte-loop repetitions]]
+//   reduz_run_bench all-cores [repetitions]     the all-core part alone
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,8 +20,10 @@
 #include "driver/builtin_term.h"
 #include "driver/clock.h"
 #include "driver/context.h"
+#include "driver/copies.h"
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
+#include "driver/mapped_buffer.h"
 #include "driver/run_times.h"
 #include "driver/term_buffers.h"
 #include "kernel_set_check.h"
@@ -56,13 +62,14 @@ double time_run(int n, run_record* rec) {
     return seconds;
 }
 
-// Seconds for the same steps as bulk moves alone: each rule step copies the
-// new term and its NUL into the other buffer, each unwrapping moves it two
-// places left in the same one. No byte is looked at.
-double time_floor(const std::vector<replay_step>& steps, const kernel_set& kernels) {
-    char* current = entrada;
-    char* other = saida;
-    run_clock::time_point start = run_clock::now();
+// The same steps as bulk moves alone, on the buffers a and b, the term's
+// first in a: each rule step copies the new term and its NUL into the other
+// buffer, each unwrapping moves it two places left in the same one. No byte
+// is looked at.
+void replay_floor(const std::vector<replay_step>& steps, const kernel_set& kernels, char* a,
+                  char* b) {
+    char* current = a;
+    char* other = b;
     for (const replay_step& s : steps) {
         size_t n = static_cast<size_t>(s.length) + 1;
         if (s.unwrap) {
@@ -72,6 +79,12 @@ double time_floor(const std::vector<replay_step>& steps, const kernel_set& kerne
             std::swap(current, other);
         }
     }
+}
+
+// Seconds for the floor replay on the two buffers.
+double time_floor(const std::vector<replay_step>& steps, const kernel_set& kernels) {
+    run_clock::time_point start = run_clock::now();
+    replay_floor(steps, kernels, entrada, saida);
     return seconds_since(start);
 }
 
@@ -176,17 +189,86 @@ void measure_fast_engine(int repetitions) {
     std::fflush(stdout);
 }
 
+// Every CPU's two buffers, mapped for it, each of room for T(1000)'s longest
+// term and its NUL.
+struct core_buffers {
+    static constexpr int64_t capacity = level_peak_length(builtin_level) + 1;
+    mapped_buffer a{capacity};
+    mapped_buffer b{capacity};
+
+    // Commits every page on the CPU that will use them, and puts T(1000) in a.
+    void prepare() {
+        std::memset(a.data(), 0, capacity);
+        std::memset(b.data(), 0, capacity);
+        write_level(a.data(), builtin_level);
+    }
+};
+
+// GB/s of work of one T(1000) on every CPU at once, from the common start to
+// the last CPU's end, each CPU running `run` on its own buffers.
+template <typename run_on>
+double all_cores_rate(const std::vector<int>& cpus,
+                      std::vector<std::unique_ptr<core_buffers>>& buffers, run_on run) {
+    const copies_times times = run_copies(
+        cpus, [&](int k) { buffers[k]->prepare(); }, [&](int k) { run(*buffers[k]); });
+    return static_cast<double>(cpus.size()) * level_work_bytes(builtin_level) / times.set_seconds /
+           1e9;
+}
+
+// The all-core floor: each repetition replays the floor of T(1000) on every
+// CPU at once, with the kernel set in use and with libc's (the faster is the
+// floor), then runs T(1000) on every CPU at once through reduce_term, as
+// --copies all does. The ratio is the median of the repetitions' own.
+void measure_all_cores(int repetitions) {
+    const std::vector<replay_step> steps = record_run(builtin_level);
+    const std::vector<int> cpus = cpus_available();
+    std::vector<std::unique_ptr<core_buffers>> buffers;
+    for (size_t k = 0; k < cpus.size(); k++) buffers.push_back(std::make_unique<core_buffers>());
+    // GB/s here, not seconds, with the statistics of the times.
+    run_times floor_path, floor_libc, run, ratio;
+    for (int r = 0; r < repetitions; r++) {
+        for (auto [kernels, rates] : {std::pair{kernel_set_in_use, &floor_path},
+                                      std::pair{&find_kernel_set("portable"), &floor_libc}})
+            rates->seconds.push_back(all_cores_rate(cpus, buffers, [&](core_buffers& b) {
+                replay_floor(steps, *kernels, b.a.data(), b.b.data());
+            }));
+        run.seconds.push_back(all_cores_rate(cpus, buffers, [](core_buffers& b) {
+            const run_record rec =
+                reduce_term(b.a.data(), b.b.data(), core_buffers::capacity,
+                            static_cast<int32_t>(level_length(builtin_level)), no_step_limit,
+                            nullptr);
+            if (rec.final_length != 1 || rec.final_term[0] != 'K') std::abort();
+        }));
+        ratio.seconds.push_back(run.seconds.back() /
+                                std::max(floor_path.seconds.back(), floor_libc.seconds.back()));
+    }
+    std::printf("all cores: T(%d) on each of %zu CPUs at once, GB/s of work of all of them; "
+                "medians of %d repetitions\n",
+                builtin_level, cpus.size(), repetitions);
+    std::printf("  floor      %8.2f GB/s  (%s kernels %.2f, libc %.2f)\n",
+                std::max(floor_path.median(), floor_libc.median()), kernel_set_in_use->name,
+                floor_path.median(), floor_libc.median());
+    std::printf("  run        %8.2f GB/s\n", run.median());
+    std::printf("  run/floor  %8.3f  (%.3f to %.3f; goal at least 0.9)\n", ratio.median(),
+                ratio.min(), ratio.max());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repetitions = argc > 1 ? std::atoi(argv[1]) : 5;
-    int byte_repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
     exit_unless_the_kernel_set_runs("reduz_run_bench");
     prepare_buffers();
     record_run(builtin_level);
     run_context context = read_run_context(buffers_on_huge_pages());
     std::printf("cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                 context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+    if (argc > 1 && std::string_view(argv[1]) == "all-cores") {
+        measure_all_cores(argc > 2 ? std::atoi(argv[2]) : 1);
+        return 0;
+    }
+    int repetitions = argc > 1 ? std::atoi(argv[1]) : 5;
+    int byte_repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
     // A level's work grows as the cube of n and its noise does not shrink
     // with it, so the smaller levels repeat more often.
     for (int n : {builtin_level, 500, 200}) {
@@ -194,5 +276,7 @@ int main(int argc, char** argv) {
         measure(n, repetitions * more, byte_repetitions * more);
     }
     measure_fast_engine(repetitions);
+    // One repetition: three rounds of 16 copies of T(1000) took 3.4 min here.
+    measure_all_cores(1);
     return 0;
 }

@@ -196,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "--profile excludes --sweep"},
         refusal_case{"WithProgress", {"--sweep", "2", "--progress"}, "--progress excludes --sweep"},
         refusal_case{
-            "WithMaxSteps", {"--sweep", "2", "--max-steps", "5"}, "--max-steps excludes --sweep"}),
+            "WithMaxSteps", {"--sweep", "2", "--max-steps", "5"}, "--max-steps excludes --sweep"},
+        refusal_case{"WithCopies", {"--sweep", "2", "--copies", "2"}, "--copies excludes --sweep"},
+        refusal_case{"VerifyWithCopies",
+                     {"--level", "2", "--verify", "--copies", "2"},
+                     "--copies excludes --verify"}),
     [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

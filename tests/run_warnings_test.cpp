@@ -16,6 +16,7 @@ struct measured_run {
     run_times times{{1.0}};
     run_context context;
     bool copies_whole_term = true;
+    int copies = 1;
     measured_run() {
         rec.peak_length = 100'000'000;
         context.huge_pages = true;
@@ -39,7 +40,8 @@ TEST_P(RunWarnings, NameWhereAFigureMayMislead) {
     const warning_case& c = GetParam();
     measured_run run;
     c.alter(run);
-    EXPECT_EQ(run_warnings(run.rec, run.times, run.context, run.copies_whole_term), c.warnings);
+    EXPECT_EQ(run_warnings(run.rec, run.times, run.context, run.copies_whole_term, run.copies),
+              c.warnings);
 }
 
 const char* const cache_warning =
@@ -87,6 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
                          r.copies_whole_term = false;
                      },
                      {}},
+        // The copies of a run at once share the cache: 16 of the built-in
+        // run hold 496 MB, 2 of them 62 MB.
+        warning_case{"SixteenCopiesOfTheBuiltInRun",
+                     [](measured_run& r) {
+                         r.rec.peak_length = 15'512'512;
+                         r.context.caches.l3 = 36608 << 10;
+                         r.copies = 16;
+                     },
+                     {}},
+        warning_case{"TwoCopiesOfTheBuiltInRun",
+                     [](measured_run& r) {
+                         r.rec.peak_length = 15'512'512;
+                         r.context.caches.l3 = 36608 << 10;
+                         r.copies = 2;
+                     },
+                     {"the working set of 2 copies, each twice the peak term of 15512512 bytes, "
+                      "is less than 4 times the 37486592-byte last-level cache: the run times "
+                      "the cache more than memory"}},
         // Exactly four times the cache is enough.
         warning_case{
             "WorkingSetOfFourCaches", [](measured_run& r) { r.rec.peak_length = 64 << 20; }, {}},

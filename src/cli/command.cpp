@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "cli_error.h"
+#include "copies_run.h"
+#include "engine_run.h"
 #include "driver/builtin_term.h"
 #include "driver/clock.h"
 #include "driver/context.h"
@@ -79,24 +81,30 @@ int reduce(const cli_options& options) {
 
 int check_and_report(const cli_options& options, const run_record& rec, run_times times,
                      std::string_view initial_term, bool huge_pages, std::FILE* out,
-                     std::FILE* err) {
+                     std::FILE* err, const copies_outcome* copies) {
     if (!options.json) {
         write_term(out, rec.final_term, rec.final_length);
         // A single run's time covers writing the term, as the benchmark's
         // always has.
-        if (options.repeat == 1) times.seconds[0] = seconds_since(process_start());
+        if (options.repeat == 1 && copies == nullptr)
+            times.seconds[0] = seconds_since(process_start());
         write_time(out, times.median());
     }
     // Made and read once the times are taken, so that they do not include
     // them.
-    const run_check check = check_run(options, rec);
+    const run_check check =
+        copies == nullptr ? check_run(options, rec) : check_copies(options, copies->records);
+    const std::vector<double> no_copies;
+    const std::vector<double>& copy_seconds = copies == nullptr ? no_copies : copies->copy_seconds;
     const run_context context =
         options.json || options.stats ? read_run_context(huge_pages) : run_context{};
     if (options.json)
-        write_json_report(out, workload_of(options, initial_term), rec, times, context, check);
+        write_json_report(out, workload_of(options, initial_term), rec, times, context, check,
+                          copy_seconds);
     check_written(out);
     if (options.stats) {
-        write_stats_report(err, engine_name(options.engine), rec, times, context, check);
+        write_stats_report(err, engine_name(options.engine), rec, times, context, check,
+                           copy_seconds);
         check_written(err);
     }
     if (!check.failure.empty())
@@ -117,7 +125,7 @@ int run_command(int argc, char** argv) {
             return exit_bad_input;
         }
         if (!parsed.options.sweep_levels.empty()) return run_sweep(parsed.options, stdout, stderr);
-        return reduce(parsed.options);
+        return parsed.options.copies > 0 ? reduce_copies(parsed.options) : reduce(parsed.options);
     } catch (const cli_error& e) {
         return fail(e.what(), e.exit_status);
     } catch (const std::bad_alloc&) {

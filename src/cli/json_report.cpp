@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "copies_check.h"
 #include "driver/run_warnings.h"
 #include "driver/term_hash.h"
 #include "options.h"
@@ -56,7 +57,8 @@ nlohmann::ordered_json workload_object(const run_workload& workload) {
 // Where the run was measured, with the warnings of where its figures may
 // mislead.
 nlohmann::ordered_json context_object(const run_workload& workload, const run_record& rec,
-                                      const run_times& times, const run_context& context) {
+                                      const run_times& times, const run_context& context,
+                                      int copies) {
     return {
         {"cpu", context.cpu},
         {"path", context.copy_path},
@@ -69,7 +71,7 @@ nlohmann::ordered_json context_object(const run_workload& workload, const run_re
         {"governor", context.governor},
         {"compiler", context.compiler},
         {"warnings", run_warnings(rec, times, context,
-                                   workload.engine == engine_name(engine_kind::copy))},
+                                   workload.engine == engine_name(engine_kind::copy), copies)},
     };
 }
 
@@ -86,7 +88,8 @@ run_workload workload_of(const cli_options& options, std::string_view initial_te
 
 std::string json_report_text(const run_workload& workload, const run_record& rec,
                              const run_times& times, const run_context& context,
-                             const run_check& check) {
+                             const run_check& check, const std::vector<double>& copy_seconds) {
+    const int copies = runs_at_once(copy_seconds);
     nlohmann::ordered_json report = {
         {"version", REDUZ_VERSION},
         {"workload", workload_object(workload)},
@@ -101,11 +104,15 @@ std::string json_report_text(const run_workload& workload, const run_record& rec
         {"final_length", rec.final_length},
         {"work_bytes", rec.work_bytes},
         {"moved_bytes", rec.moved_bytes},
-        {"seconds", times.median()},
-        {"bytes_per_second", times.bytes_per_second(rec.work_bytes)},
-        {"check", check_basis_name(check.basis)},
-        {"context", context_object(workload, rec, times, context)},
     };
+    if (!copy_seconds.empty()) {
+        report["copies"] = copies;
+        report["copy_seconds"] = copy_seconds;
+    }
+    report["seconds"] = times.median();
+    report["bytes_per_second"] = times.bytes_per_second(copies * rec.work_bytes);
+    report["check"] = check_basis_name(check.basis);
+    report["context"] = context_object(workload, rec, times, context, copies);
     if (times.seconds.size() > 1) {
         report["runs"] = times.seconds;
         report["min"] = times.min();
@@ -119,7 +126,9 @@ std::string json_report_text(const run_workload& workload, const run_record& rec
 }
 
 void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
-                       const run_times& times, const run_context& context, const run_check& check) {
-    const std::string text = json_report_text(workload, rec, times, context, check) + '\n';
+                       const run_times& times, const run_context& context, const run_check& check,
+                       const std::vector<double>& copy_seconds) {
+    const std::string text =
+        json_report_text(workload, rec, times, context, check, copy_seconds) + '\n';
     std::fwrite(text.data(), 1, text.size(), out);
 }

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "cli_error.h"
+#include "copies_limits.h"
 #include "driver/buffers.h"
 #include "driver/builtin_term.h"
+#include "driver/copies.h"
 #include "driver/machine.h"
 #include "level_list.h"
 
@@ -113,6 +115,18 @@ std::optional<std::string> level_refusal(const cli_options& options) {
            std::to_string(options.capacity) + " bytes " + limit;
 }
 
+// A check that the text names copies as parse_copies takes them.
+CLI::Validator copies_check() {
+    return CLI::Validator(
+        [](std::string& text) {
+            if (parse_copies(text)) return std::string();
+            return "Value " + text + " is neither a number of copies from 1 to " +
+                   std::to_string(cpus_available().size()) +
+                   " (the CPUs this process may use) nor all";
+        },
+        "");
+}
+
 }  // namespace
 
 const char* engine_name(engine_kind engine) {
@@ -126,8 +140,9 @@ parsed_command_line parse_options(int argc, char** argv) {
                  "reduz"};
     app.footer(
         "At most one of --level, --term and --file, and none of them with --sweep. --repeat "
-        "takes neither --trace nor --profile, --progress does not go with --trace, and --sweep "
-        "takes none of --trace, --profile, --progress and --max-steps.\n"
+        "and --copies take neither --trace nor --profile, --progress goes with neither --trace "
+        "nor --copies, --sweep takes none of --trace, --profile, --progress, --max-steps and "
+        "--copies, and --verify does not take --copies.\n"
         "Exit status: 0 the term was reduced as far as it goes (done, no-rule, missing-items), "
         "3 --max-steps was reached, 1 the run could not finish (a step would not fit the buffer, "
         "or the profile or a report could not be written), 2 bad input, 4 the record of the run "
@@ -171,6 +186,13 @@ parsed_command_line parse_options(int argc, char** argv) {
                        ->check(in_range(1, largest_repeat, ", as every time is kept"))
                        ->type_name("N");
     repeat->excludes(trace)->excludes(profile);
+    std::string copies_text;
+    auto* copies = app.add_option("--copies", copies_text,
+                                  "run N copies at once, each on a CPU of its own (all: one a CPU)")
+                       ->check(copies_check())
+                       ->type_name("N|all");
+    // --progress would show one line for N runs at once.
+    copies->excludes(trace)->excludes(profile)->excludes(progress);
     progress->excludes(trace);
     std::string sweep_list;
     auto* sweep =
@@ -179,10 +201,11 @@ parsed_command_line parse_options(int argc, char** argv) {
                        "write a CSV row of figures for each")
             ->type_name("LIST");
     // A level of a sweep that stopped short would not be its run of T(n).
-    for (CLI::Option* excluded : {level, term, file, trace, profile, progress, max_steps})
+    for (CLI::Option* excluded : {level, term, file, trace, profile, progress, max_steps, copies})
         sweep->excludes(excluded);
     app.add_flag("--verify", options.verify,
-                 "check the run against the other engine's run of the same term");
+                 "check the run against the other engine's run of the same term")
+        ->excludes(copies);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -196,8 +219,10 @@ parsed_command_line parse_options(int argc, char** argv) {
     options.source = chosen_source(level, term, file);
     options.engine =
         engine == engine_name(engine_kind::fast) ? engine_kind::fast : engine_kind::copy;
+    if (copies->count() > 0) options.copies = *parse_copies(copies_text);
     std::optional<std::string> refusal = engines_refusal(options);
     if (!refusal) refusal = level_refusal(options);
+    if (!refusal) refusal = copies_refusal(options);
     if (refusal) {
         report_error(*refusal);
         parsed.exit_status = exit_bad_input;

@@ -39,6 +39,7 @@ struct cli_options {
     int repeat = 1;
     std::vector<int> sweep_levels;  // --sweep: the levels of T(n) to run in turn; empty: no sweep
     bool verify = false;            // --verify: the other engine reduces the term too
+    int copies = 0;  // copies run at once, each on a CPU of its own; 0: one run, without --copies
 };
 
 // What parsing the command line came to: the options to run with, or an exit

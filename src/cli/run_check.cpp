@@ -6,7 +6,7 @@
 #include "driver/fast_engine.h"
 #include "driver/result_check.h"
 #include "driver/term_buffers.h"
-#include "term_runs.h"
+#include "engine_run.h"
 
 const char* check_basis_name(check_basis basis) {
     switch (basis) {
@@ -44,7 +44,8 @@ std::string other_engine_failure(const cli_options& options, const run_record& r
     buffers[0][initial_term.size()] = '\0';
     fast_engine fast;
     const run_record reference =
-        run_engine(other, buffers, static_cast<int64_t>(initial_term.size()), fast, nullptr);
+        run_engine(other, buffers[0], buffers[1], static_cast<int64_t>(initial_term.size()), fast,
+                   nullptr);
     const std::string failure = check_same_run(timed, reference);
     if (failure.empty()) return failure;
     return "the " + std::string(engine_name(options.engine)) + " engine's run against the " +

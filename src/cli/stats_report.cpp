@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "copies_check.h"
 #include "driver/run_warnings.h"
 #include "options.h"
 
@@ -53,16 +54,25 @@ void write_machine(std::FILE* out, const run_context& context) {
                  context.kernel.c_str(), context.compiler.c_str());
 }
 
+// The copies' line: how many, and the min, median and max of their times.
+void write_copies(std::FILE* out, const std::vector<double>& copy_seconds) {
+    const run_times times{copy_seconds};
+    std::fprintf(out, "copies: %zu, each min %.6f s, median %.6f s, max %.6f s\n",
+                 copy_seconds.size(), times.min(), times.median(), times.max());
+}
+
 }  // namespace
 
 void write_stats_report(std::FILE* out, const char* engine, const run_record& rec,
                         const run_times& times, const run_context& context,
-                        const run_check& check) {
+                        const run_check& check, const std::vector<double>& copy_seconds) {
+    const int copies = runs_at_once(copy_seconds);
     std::fprintf(out, "context: cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                  context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
     write_machine(out, context);
-    for (const std::string& warning : run_warnings(rec, times, context,
-                                                          std::strcmp(engine, engine_name(engine_kind::copy)) == 0))
+    for (const std::string& warning :
+         run_warnings(rec, times, context, std::strcmp(engine, engine_name(engine_kind::copy)) == 0,
+                      copies))
         std::fprintf(out, "warning: %s\n", warning.c_str());
     std::fprintf(out, "engine: %s\n", engine);
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));
@@ -77,5 +87,7 @@ void write_stats_report(std::FILE* out, const char* engine, const run_record& re
     std::fprintf(out, "work: %" PRId64 " bytes\n", rec.work_bytes);
     std::fprintf(out, "moved: %" PRId64 " bytes\n", rec.moved_bytes);
     write_times(out, times);
-    std::fprintf(out, "rate: %.3f GB/s of work\n", times.bytes_per_second(rec.work_bytes) / 1e9);
+    if (!copy_seconds.empty()) write_copies(out, copy_seconds);
+    std::fprintf(out, "rate: %.3f GB/s of work\n",
+                 times.bytes_per_second(copies * rec.work_bytes) / 1e9);
 }

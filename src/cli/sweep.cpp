@@ -40,7 +40,7 @@ void sweep_report::add(int level, const run_record& rec, const run_times& times,
         options.json || options.stats ? read_run_context(huge_pages) : run_context{};
     if (options.json) {
         const std::string object =
-            json_report_text(workload_of(options, initial_term), rec, times, context, check);
+            json_report_text(workload_of(options, initial_term), rec, times, context, check, {});
         if (has_levels_) std::fputc(',', out_);
         std::fputs(object.c_str(), out_);
     } else {
@@ -51,7 +51,7 @@ void sweep_report::add(int level, const run_record& rec, const run_times& times,
     // Each level on its way at once: a sweep runs for minutes.
     check_written(out_);
     if (options.stats) {
-        write_stats_report(err_, engine_name(options.engine), rec, times, context, check);
+        write_stats_report(err_, engine_name(options.engine), rec, times, context, check, {});
         check_written(err_);
     }
     std::string failure = check.failure;

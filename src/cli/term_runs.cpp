@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "cli_error.h"
 #include "driver/clock.h"
+#include "engine_run.h"
 #include "run_check.h"
 
 namespace {
@@ -15,28 +15,10 @@ void restore_term(const std::string& initial, char* buffer) {
     buffer[initial.size()] = '\0';
 }
 
-// Throws the capacity error of a run that stopped for want of room.
-void check_room(const run_record& rec, int64_t capacity) {
-    if (rec.stop != stop_reason::capacity) return;
-    throw cli_error(exit_failed, "step " + std::to_string(rec.steps + 1) +
-                                     " would make a term of " + std::to_string(rec.refused_length) +
-                                     " bytes, which does not fit the " + std::to_string(capacity) +
-                                     "-byte buffer with its NUL");
-}
-
 }  // namespace
 
 bool kept_initial_term(const cli_options& options) {
     return options.repeat > 1 || (options.json && term_given_as_bytes(options)) || options.verify;
-}
-
-run_record run_engine(const cli_options& options, const term_buffers& buffers, int64_t length,
-                      fast_engine& fast, const step_observer* observer) {
-    if (options.engine == engine_kind::fast)
-        return fast.reduce(buffers[0], options.capacity, length, options.max_steps, observer);
-    // The options hold the copy engine to largest_copy_capacity, within 32 bits.
-    return reduce_term(buffers[0], buffers[1], static_cast<int32_t>(options.capacity),
-                       static_cast<int32_t>(length), options.max_steps, observer);
 }
 
 measured_runs run_term(const cli_options& options, const term_buffers& buffers, int64_t length,
@@ -56,7 +38,7 @@ measured_runs run_term(const cli_options& options, const term_buffers& buffers, 
         watchers.start(term, length);
         const run_clock::time_point started =
             one_run_of_the_process ? process_start() : run_clock::now();
-        runs.rec = run_engine(options, buffers, length, fast, watchers.observer());
+        runs.rec = run_engine(options, buffers[0], buffers[1], length, fast, watchers.observer());
         runs.times.seconds.push_back(seconds_since(started));
         watchers.finish(runs.rec);
         check_room(runs.rec, options.capacity);

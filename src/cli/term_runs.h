@@ -22,11 +22,6 @@ struct measured_runs {
 // the hash of --json, which is taken after the times, and for --verify.
 bool kept_initial_term(const cli_options& options);
 
-// Runs the engine that the options name on the term at the start of
-// buffers[0]; `fast` is the fast engine, kept from run to run.
-run_record run_engine(const cli_options& options, const term_buffers& buffers, int64_t length,
-                      fast_engine& fast, const step_observer* observer);
-
 // Runs the term of `length` bytes at the start of buffers[0] options.repeat
 // times, each from a fresh copy of it, under the watchers, and stops after
 // the first run that fails its check (check_run). The one run of a process
