@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
     prepare_buffers();
     record_run(builtin_level);
     run_context context = read_run_context();
-    std::printf("cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
-                context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+    std::printf("cpu %s, copy path %s, huge pages %s\nkernels: %s\n", context.cpu.c_str(),
+                context.copy_path.c_str(), context.huge_pages ? "yes" : "no",
+                context.kernels.c_str());
     // A level's work grows as the cube of n and its noise does not shrink
     // with it, so the smaller levels repeat more often.
     for (int n : {builtin_level, 500, 200}) {

@@ -66,6 +66,7 @@ TEST(CliJson, AnyByteOfTheTermComesBackFromValidJson) {
     EXPECT_EQ(report["version"], REDUZ_VERSION);
     EXPECT_TRUE(report["context"]["cpu"].is_string());
     EXPECT_TRUE(report["context"]["path"].is_string());
+    EXPECT_TRUE(report["context"]["kernels"].is_string());
     EXPECT_TRUE(report["context"]["huge_pages"].is_boolean());
     EXPECT_FALSE(report.contains("runs"));
 }
@@ -200,6 +201,7 @@ TEST(CliStats, GivesTheRecordAfterTheContext) {
     process_result r = run_reduz({"--term", "S(KI)Kab", "--stats"});
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err.rfind("context: cpu ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nkernels: copy: "), std::string::npos) << r.err;
     for (const char* line :
          {"\nstop: done\n", "\nsteps: 6\n", "\nunwraps: 2\n", "\nheads: ( 2 I 1 K 2 S 1\n",
           "\ninitial length: 8 bytes\n", "\npeak length: 10 bytes after step 1\n",

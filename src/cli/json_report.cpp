@@ -68,7 +68,10 @@ void write_json_report(std::FILE* out, const run_workload& workload, const run_r
         {"work_bytes", rec.work_bytes},
         {"seconds", times.median()},
         {"context",
-         {{"cpu", context.cpu}, {"path", context.copy_path}, {"huge_pages", context.huge_pages}}},
+         {{"cpu", context.cpu},
+          {"path", context.copy_path},
+          {"kernels", context.kernels},
+          {"huge_pages", context.huge_pages}}},
     };
     if (times.seconds.size() > 1) {
         report["runs"] = times.seconds;

@@ -43,6 +43,7 @@ void write_stats_report(std::FILE* out, const run_record& rec, const run_times& 
                         const run_context& context) {
     std::fprintf(out, "context: cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                  context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+    std::fprintf(out, "kernels: %s\n", context.kernels.c_str());
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));
     std::fprintf(out, "steps: %" PRId64 "\n", rec.steps);
     std::fprintf(out, "unwraps: %" PRId64 "\n", rec.unwraps);

@@ -23,5 +23,6 @@ std::string cpu_model() {
 }  // namespace
 
 run_context read_run_context() {
-    return {cpu_model(), kernel_set_in_use->name, buffers_on_huge_pages()};
+    return {cpu_model(), kernel_set_in_use->name, kernel_set_in_use->kernels(),
+            buffers_on_huge_pages()};
 }
