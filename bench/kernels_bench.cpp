@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     std::memset(entrada, 'a', buffer_capacity);
     std::memset(saida, 'b', buffer_capacity);
     for (const kernel_set* set : kernel_sets_this_cpu_runs()) {
+        if (set->prepare != nullptr) set->prepare();
         add_copy("copy/" + std::string(set->name), set->copy);
         add_move("move/" + std::string(set->name), set->move);
         add_scan("scan/" + std::string(set->name), set->scan);

@@ -261,8 +261,9 @@ int main(int argc, char** argv) {
     prepare_buffers();
     record_run(builtin_level);
     run_context context = read_run_context(buffers_on_huge_pages());
-    std::printf("cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
-                context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+    std::printf("cpu %s, copy path %s, huge pages %s\nkernels: %s\n", context.cpu.c_str(),
+                context.copy_path.c_str(), context.huge_pages ? "yes" : "no",
+                context.kernels.c_str());
     if (argc > 1 && std::string_view(argv[1]) == "all-cores") {
         measure_all_cores(argc > 2 ? std::atoi(argv[2]) : 1);
         return 0;

@@ -59,12 +59,18 @@ TEST(CliCopyPath, TheCommandLineIsAnsweredFirst) {
               "reduz: error: The following argument was not expected: --bogus\n");
 }
 
+// A plain set names its own kernels; the sized set's choice is measured
+// again by each process.
 TEST(CliCopyPath, TheNamedSetIsTheOneInUse) {
     for (const kernel_set* set : kernel_sets_this_cpu_runs()) {
         process_result r = run_reduz({"--json", "--level", "2"}, "",
                                      {"REDUZ_COPY_PATH=" + std::string(set->name)});
         ASSERT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_EQ(nlohmann::json::parse(r.out)["context"]["path"], set->name);
+        const nlohmann::json context = nlohmann::json::parse(r.out)["context"];
+        EXPECT_EQ(context["path"], set->name);
+        if (set->prepare == nullptr) {
+            EXPECT_EQ(context["kernels"], set->kernels());
+        }
     }
 }
 

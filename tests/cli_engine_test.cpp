@@ -199,8 +199,9 @@ struct engine_report {
 };
 
 // A JSON report without what may differ between the engines: the time and
-// the rate, the bytes moved, the engine, and whether its buffers got huge
-// pages and the warnings that follow from it.
+// the rate, the bytes moved, the engine, whether its buffers got huge pages
+// and the warnings that follow from it, and the kernels that the start-up
+// measurement chose.
 std::string without_engine_figures(const std::string& json_text) {
     nlohmann::json report = nlohmann::json::parse(json_text);
     EXPECT_TRUE(report["moved_bytes"].is_number_integer()) << json_text;
@@ -210,6 +211,7 @@ std::string without_engine_figures(const std::string& json_text) {
     report["workload"].erase("engine");
     report["context"].erase("huge_pages");
     report["context"].erase("warnings");
+    report["context"].erase("kernels");
     return report.dump();
 }
 

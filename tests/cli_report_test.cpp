@@ -69,6 +69,7 @@ TEST(CliJson, AnyByteOfTheTermComesBackFromValidJson) {
     EXPECT_DOUBLE_EQ(report["bytes_per_second"].get<double>(),
                      report["work_bytes"].get<double>() / report["seconds"].get<double>());
     EXPECT_EQ(report["version"], REDUZ_VERSION);
+    EXPECT_TRUE(report["context"]["kernels"].is_string());
     EXPECT_FALSE(report.contains("runs"));
     EXPECT_FALSE(report.contains("cv"));
 }
@@ -251,6 +252,7 @@ TEST(CliStats, GivesTheRecordAfterTheContext) {
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_TRUE(std::regex_search(
         r.err, std::regex("^context: cpu [^\n]+, copy path [^\n]+, huge pages (yes|no)\n"
+                          "kernels: copy: [^\n]+; move: [^\n]+\n"
                           "machine: caches l1d [0-9]+, l2 [0-9]+, l3 [0-9]+ bytes, memory [0-9]+ "
                           "bytes, thp [a-z]+, governor [^\n]+, kernel [^\n]+, compiler [^\n]+\n"
                           "(warning: [^\n]+\n)*engine: copy\nstop: done\n")))

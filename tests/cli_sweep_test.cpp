@@ -86,11 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<rows_case>& info) { return std::string(info.param.name); });
 
 // A report without what differs from run to run: the time and the rate,
-// whether the buffers got huge pages, and the warnings that follow from them.
+// whether the buffers got huge pages and the warnings that follow from them,
+// and the kernels that the start-up measurement chose.
 nlohmann::json without_times(nlohmann::json report) {
     report.erase("seconds");
     report.erase("bytes_per_second");
     report["context"].erase("huge_pages");
+    report["context"].erase("kernels");
     report["context"].erase("warnings");
     return report;
 }

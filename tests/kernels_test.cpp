@@ -4,11 +4,15 @@
 #include <cstring>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rewriting/kernels/dispatch.h"
+#include "rewriting/kernels/entries.h"
 #include "rewriting/kernels/kernel_set.h"
+#include "rewriting/kernels/sized/size_classes.h"
 
 // Names a kernel set in test listings. It is found beside the type, in the
 // global namespace.
@@ -58,6 +62,51 @@ TEST_P(Kernels, CopyAroundTheStreamingThresholds) {
             ASSERT_EQ(std::memcmp(buffer.data() + 5, source.data() + 3, n), 0) << n;
             ASSERT_EQ(buffer[4], '#');
             ASSERT_EQ(buffer[5 + n], '#') << n;
+        }
+    }
+}
+
+// The sizes either side of every bound between two size classes of the
+// sized set, where its copy and move change hands.
+std::vector<size_t> around_size_class_bounds() {
+    std::vector<size_t> sizes;
+#if defined(__x86_64__)
+    for (const size_class& c : size_classes)
+        if (c.from > 0) sizes.insert(sizes.end(), {c.from - 1, c.from, c.from + 1});
+#endif
+    return sizes;
+}
+
+TEST_P(Kernels, CopyAroundTheSizeClassBounds) {
+    const std::vector<size_t> sizes = around_size_class_bounds();
+    if (sizes.empty()) GTEST_SKIP() << "no sized set on this architecture";
+    const std::string source = random_bytes(sizes.back() + 64, 6);
+    std::vector<char> buffer(sizes.back() + 128);
+    for (size_t n : sizes) {
+        for (auto [from, to] : {std::pair<size_t, size_t>{0, 0}, {0, 5}, {3, 32}, {31, 1}}) {
+            std::fill(buffer.begin(), buffer.end(), '#');
+            GetParam()->copy(buffer.data() + 8 + to, source.data() + from, n);
+            ASSERT_EQ(std::memcmp(buffer.data() + 8 + to, source.data() + from, n), 0)
+                << "n " << n << " from " << from << " to " << to;
+            ASSERT_EQ(buffer[7 + to], '#') << n;
+            ASSERT_EQ(buffer[8 + to + n], '#') << n;
+        }
+    }
+}
+
+// As the unwrapping moves: the group's content one place left from the
+// start of the term, the rest two places left from anywhere.
+TEST_P(Kernels, MoveLeftAroundTheSizeClassBounds) {
+    const std::vector<size_t> sizes = around_size_class_bounds();
+    if (sizes.empty()) GTEST_SKIP() << "no sized set on this architecture";
+    const std::string original = random_bytes(sizes.back() + 64, 7);
+    for (size_t n : sizes) {
+        for (auto [to, distance] : {std::pair<size_t, size_t>{0, 1}, {0, 2}, {5, 2}, {32, 2}}) {
+            std::string buffer = original;
+            GetParam()->move(buffer.data() + to, buffer.data() + to + distance, n);
+            std::string expected = original;
+            std::memmove(expected.data() + to, expected.data() + to + distance, n);
+            ASSERT_TRUE(buffer == expected) << "n " << n << " to " << to << " by " << distance;
         }
     }
 }
@@ -143,6 +192,22 @@ TEST_P(Kernels, ScanEndsExactlyAtTheMatchAroundChunkSizes) {
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(kernel_sets_this_cpu_runs()),
                          [](const auto& info) { return std::string(info.param->name); });
 
+#if defined(__x86_64__)
+// The kernel of each run of sizes, the first open below and the last open
+// above, "avx2 below 16 KiB, libc from 16 KiB to 1 MiB, avx2 from 1 MiB", or
+// the one kernel of every size, for the copy and then for the move.
+TEST(SizedKernelSet, NamesTheKernelOfEverySize) {
+    if (!sized_kernel_set.runs_here()) GTEST_SKIP() << "this CPU does not run the sized set";
+    sized_kernel_set.prepare();
+    const std::string size = "[0-9]+ [KM]iB";
+    const std::string name = "(avx2|libc)";
+    const std::string sizes = name + "( below " + size + "(, " + name + " from " + size + " to " +
+                              size + ")*, " + name + " from " + size + ")?";
+    const std::string text = sized_kernel_set.kernels();
+    EXPECT_TRUE(std::regex_match(text, std::regex("copy: " + sizes + "; move: " + sizes))) << text;
+}
+#endif
+
 // Stands for a set whose instructions this CPU lacks; its kernels are the
 // portable ones, so that only runs_here tells them apart.
 const kernel_set& portable = find_kernel_set("portable");
@@ -153,6 +218,7 @@ const kernel_set never_here{
     .move = portable.move,
     .scan = portable.scan,
     .streams_from = never_streams,
+    .kernels = portable.kernels,
 };
 const kernel_set* const with_a_set_this_cpu_lacks[] = {&never_here, &portable};
 

@@ -62,6 +62,7 @@ nlohmann::ordered_json context_object(const run_workload& workload, const run_re
     return {
         {"cpu", context.cpu},
         {"path", context.copy_path},
+        {"kernels", context.kernels},
         {"huge_pages", context.huge_pages},
         {"caches",
          {{"l1d", context.caches.l1d}, {"l2", context.caches.l2}, {"l3", context.caches.l3}}},

@@ -69,6 +69,7 @@ void write_stats_report(std::FILE* out, const char* engine, const run_record& re
     const int copies = runs_at_once(copy_seconds);
     std::fprintf(out, "context: cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
                  context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+    std::fprintf(out, "kernels: %s\n", context.kernels.c_str());
     write_machine(out, context);
     for (const std::string& warning :
          run_warnings(rec, times, context, std::strcmp(engine, engine_name(engine_kind::copy)) == 0,

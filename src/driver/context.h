@@ -9,6 +9,7 @@
 struct run_context {
     std::string cpu;          // the CPU model the system reports
     std::string copy_path;    // the copy path chosen at run time
+    std::string kernels;      // which kernels copy and move which sizes
     bool huge_pages = false;  // whether the buffers got huge pages
     cache_sizes caches;
     int64_t memory_bytes = 0;  // the physical memory

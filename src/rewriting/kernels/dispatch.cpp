@@ -16,9 +16,10 @@ const std::string forced_name = [] {
     return std::string(value == nullptr ? "" : value);
 }();
 
-// Puts the named set in use, before main.
+// Puts the named set in use and readies it, before main.
 const bool chosen_at_start = [] {
     kernel_set_in_use = &kernel_set_for(forced_name);
+    if (kernel_set_in_use->prepare != nullptr) kernel_set_in_use->prepare();
     return true;
 }();
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct kernel_set {
     copy_kernel move;     // n bytes to a lower address in the same buffer; the ranges may overlap
     scan_kernel scan;     // the matching scan of casa_parenteses
     size_t streams_from;  // copies of this size on use streaming stores; never_streams for none
+    // Which kernels copy and move which sizes, as the record of a run gives
+    // it: "copy: avx2; move: avx2" for a set that uses its own at every size.
+    std::string (*kernels)();
+    // Readies the set before it is put in use; null when it needs nothing.
+    void (*prepare)() = nullptr;
 };
 
 constexpr size_t never_streams = SIZE_MAX;

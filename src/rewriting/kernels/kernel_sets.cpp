@@ -7,6 +7,9 @@ namespace {
 
 constinit const kernel_set* const table[] = {
 #if defined(__x86_64__)
+    // Run/floor of T(200) on an Intel Xeon: 1.16 with these, 1.31 with the
+    // AVX2 ones alone.
+    &sized_kernel_set,
     // Run/floor of T(200): 1.09 with these, 2.36 with the portable ones.
     &avx2_kernel_set,
 #endif
@@ -30,6 +33,7 @@ constinit const kernel_set unsupported_kernel_set{
     .move = refuse_copy,
     .scan = refuse_scan,
     .streams_from = never_streams,
+    .kernels = [] { return std::string("copy: none; move: none"); },
 };
 
 const kernel_set& find_kernel_set(std::string_view name, std::span<const kernel_set* const> sets) {

@@ -40,4 +40,5 @@ constinit const kernel_set portable_kernel_set{
     .move = move_left_portable,
     .scan = casa_parenteses_portable,
     .streams_from = never_streams,
+    .kernels = [] { return std::string("copy: libc; move: libc"); },
 };

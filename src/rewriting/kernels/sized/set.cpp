@@ -1,0 +1,95 @@
+#if defined(__x86_64__)
+
+#include <array>
+#include <string>
+
+#include "kernel_timer.h"
+#include "rewriting/kernels/avx2/kernels.h"
+#include "size_classes.h"
+
+namespace {
+
+using class_choices = std::array<const candidate*, size_class_count>;
+
+// Each class's fixed candidate, or the first one until it is measured.
+constexpr class_choices until_measured() {
+    class_choices choices{};
+    for (size_t c = 0; c < size_class_count; c++)
+        choices[c] = size_classes[c].measured ? candidates[0] : size_classes[c].fixed;
+    return choices;
+}
+
+constinit class_choices copy_by = until_measured();
+constinit class_choices move_by = until_measured();
+
+// The set's copies from 12 MiB on stream because the AVX2 kernels serve them.
+static_assert(size_classes[size_class_count - 1].fixed == &avx2_candidate &&
+              size_classes[size_class_count - 1].from <= stream_threshold);
+
+// Its candidates include the AVX2 kernels.
+bool runs_here() { return avx2_kernel_set.runs_here(); }
+
+void copy_sized(char* destination, const char* source, size_t n) {
+    copy_by[size_class_of(n)]->set->copy(destination, source, n);
+}
+
+void move_left_sized(char* destination, const char* source, size_t n) {
+    move_by[size_class_of(n)]->set->move(destination, source, n);
+}
+
+void measure_classes() {
+    kernel_timer timer(measured_size(size_class_count - 2));
+    for (size_t c = 0; c < size_class_count; c++) {
+        if (!size_classes[c].measured) continue;
+        copy_by[c] = timer.faster_copy(candidates, measured_size(c));
+        move_by[c] = timer.faster_move(candidates, measured_size(c));
+    }
+}
+
+// Measures once, however often it is asked.
+void prepare_sized() {
+    static const bool measured = (measure_classes(), true);
+    (void)measured;
+}
+
+std::string size_text(size_t bytes) {
+    return bytes % (size_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
+                                          : std::to_string(bytes >> 10) + " KiB";
+}
+
+// The candidates by the sizes they serve, neighbouring classes with the same
+// one together: "avx2 below 16 KiB, libc from 16 KiB to 1 MiB, avx2 from 1 MiB".
+std::string serving(const class_choices& choices) {
+    std::string text;
+    for (size_t c = 0; c < size_class_count;) {
+        size_t next = c + 1;
+        while (next < size_class_count && choices[next] == choices[c]) next++;
+        if (!text.empty()) text += ", ";
+        text += choices[c]->name;
+        if (c == 0 && next < size_class_count) {
+            text += " below " + size_text(size_classes[next].from);
+        } else if (c > 0) {
+            text += " from " + size_text(size_classes[c].from);
+            if (next < size_class_count) text += " to " + size_text(size_classes[next].from);
+        }
+        c = next;
+    }
+    return text;
+}
+
+std::string sized_kernels() { return "copy: " + serving(copy_by) + "; move: " + serving(move_by); }
+
+}  // namespace
+
+constinit const kernel_set sized_kernel_set{
+    .name = "sized",
+    .runs_here = runs_here,
+    .copy = copy_sized,
+    .move = move_left_sized,
+    .scan = casa_parenteses_avx2,
+    .streams_from = stream_threshold,
+    .kernels = sized_kernels,
+    .prepare = prepare_sized,
+};
+
+#endif
