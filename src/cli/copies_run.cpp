@@ -64,7 +64,7 @@ int reduce_copies(const cli_options& options) {
                 if (r == 0)
                     for (const std::unique_ptr<mapped_buffer>& buffer : states[k].buffers)
                         std::memset(buffer->data(), 0, static_cast<size_t>(touched));
-                std::memcpy(states[k].buffer(0), initial.c_str(), initial.size() + 1);
+                put_initial_term(initial, states[k].buffer(0));
             },
             [&](int k) {
                 outcome.records[k] = run_engine(options, states[k].buffer(0), states[k].buffer(1),

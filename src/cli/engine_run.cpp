@@ -1,8 +1,14 @@
 #include "engine_run.h"
 
+#include <cstring>
 #include <string>
 
 #include "cli_error.h"
+
+void put_initial_term(std::string_view term, char* buffer) {
+    std::memcpy(buffer, term.data(), term.size());
+    buffer[term.size()] = '\0';
+}
 
 run_record run_engine(const cli_options& options, char* term, char* other, int64_t length,
                       fast_engine& fast, const step_observer* observer) {

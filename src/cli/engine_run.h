@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
 #include "options.h"
+
+// Puts a term and its NUL at the start of buffer, for a run: the initial
+// term again, or in buffers of another run.
+void put_initial_term(std::string_view term, char* buffer);
 
 // Runs the engine that the options name on the term of `length` bytes at
 // the start of `term`, with `other` as the copy engine's second buffer (the

@@ -1,6 +1,7 @@
 #include "run_check.h"
 
-#include <cstring>
+#include <string>
+
 
 #include "driver/builtin_term.h"
 #include "driver/fast_engine.h"
@@ -40,8 +41,7 @@ std::string other_engine_failure(const cli_options& options, const run_record& r
     run_record timed = rec;
     timed.final_term = final_term.data();
     const term_buffers buffers(other.capacity, buffers_taken(other.engine));
-    std::memcpy(buffers[0], initial_term.data(), initial_term.size());
-    buffers[0][initial_term.size()] = '\0';
+    put_initial_term(initial_term, buffers[0]);
     fast_engine fast;
     const run_record reference =
         run_engine(other, buffers[0], buffers[1], static_cast<int64_t>(initial_term.size()), fast,

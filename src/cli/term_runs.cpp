@@ -1,21 +1,10 @@
 #include "term_runs.h"
 
-#include <cstring>
 #include <string>
 
 #include "driver/clock.h"
 #include "engine_run.h"
 #include "run_check.h"
-
-namespace {
-
-// Puts the initial term back at the start of the buffer for another run.
-void restore_term(const std::string& initial, char* buffer) {
-    std::memcpy(buffer, initial.data(), initial.size());
-    buffer[initial.size()] = '\0';
-}
-
-}  // namespace
 
 bool kept_initial_term(const cli_options& options) {
     return options.repeat > 1 || (options.json && term_given_as_bytes(options)) || options.verify;
@@ -33,7 +22,7 @@ measured_runs run_term(const cli_options& options, const term_buffers& buffers, 
         if (r > 0) {
             // Every run is checked: the first that fails is the one reported.
             if (!check_run(options, runs.rec).failure.empty()) break;
-            restore_term(runs.initial, term);
+            put_initial_term(runs.initial, term);
         }
         watchers.start(term, length);
         const run_clock::time_point started =
