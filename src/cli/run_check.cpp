@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 #include "driver/builtin_term.h"
 #include "driver/fast_engine.h"
 #include "driver/result_check.h"
