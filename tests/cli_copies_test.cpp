@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/builtin_term.h"
 #include "driver/copies.h"
 #include "driver/machine.h"
 #include "reduz_process.h"
@@ -84,8 +85,13 @@ TEST_P(CliCopies, TheCopiesAgreeAndAreReportedOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliCopies,
     testing::Values(
-        copies_case{"Term", {"--term", "S(KI)Kab", "--capacity", "4096", "--copies", "2"}, 2, 1, "a",
-                    0, "none"},
+        copies_case{"Term",
+                    {"--term", "S(KI)Kab", "--capacity", "4096", "--copies", "2"},
+                    2,
+                    1,
+                    "a",
+                    0,
+                    "none"},
         copies_case{"Level", {"--level", "20", "--copies", "2"}, 2, 1, "K", 0, "formulas"},
         copies_case{"AllCpus",
                     {"--level", "20", "--capacity", "1073741824", "--copies", "all"},
@@ -94,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "K",
                     0,
                     "formulas"},
-        copies_case{"Repeat", {"--level", "3", "--copies", "2", "--repeat", "3"}, 2, 3, "K", 0,
-                    "formulas"},
+        copies_case{
+            "Repeat", {"--level", "3", "--copies", "2", "--repeat", "3"}, 2, 3, "K", 0, "formulas"},
         copies_case{"StepLimit",
                     {"--term", "YI", "--max-steps", "5", "--capacity", "4096", "--copies", "1"},
                     1,
@@ -129,10 +135,21 @@ std::string not_copies(const std::string& text) {
            std::to_string(cpus) + " \\(the CPUs this process may use\\) nor all";
 }
 
+// The largest level of the built-in family whose longest term and its NUL
+// take at most `bytes`.
+int largest_level_within(int64_t bytes) {
+    int n = 1;
+    while (level_peak_length(n + 1) + 1 <= bytes) n++;
+    return n;
+}
+
 // Two copies of a buffer of three quarters of the memory available do not
-// fit, where one would.
+// fit, where one would; a sweep's buffers are sized by its largest level,
+// wherever it stands in the list.
 std::vector<refusal_case> refusal_cases() {
     const int64_t capacity = available_memory_bytes() / 4 * 3;
+    const int swept = largest_level_within(capacity);
+    const int64_t swept_bytes = level_peak_length(swept) + 1;
     return {
         {"Zero", {"--copies", "0"}, 2, not_copies("0")},
         {"Negative", {"--copies", "-1"}, 2, not_copies("-1")},
@@ -147,6 +164,12 @@ std::vector<refusal_case> refusal_cases() {
          2,
          "--copies: 2 copies touch " + std::to_string(2 * capacity) + " bytes, " +
              std::to_string(capacity) + " each, and [0-9]+ bytes of memory are available"},
+        {"SweepMoreThanTheMemory",
+         {"--engine", "fast", "--sweep", "2," + std::to_string(swept) + ",3", "--capacity",
+          std::to_string(capacity), "--copies", "2"},
+         2,
+         "--copies: 2 copies touch " + std::to_string(2 * swept_bytes) + " bytes, " +
+             std::to_string(swept_bytes) + " each, and [0-9]+ bytes of memory are available"},
         {"WithTrace", {"--copies", "2", "--trace"}, 2, "--trace excludes --copies"},
         {"WithProfile", {"--copies", "2", "--profile", "p.csv"}, 2, "--profile excludes --copies"},
         {"WithProgress", {"--copies", "2", "--progress"}, 2, "--progress excludes --copies"},

@@ -41,6 +41,7 @@ struct rows_case {
     const char* name;
     std::vector<std::string> args;
     std::vector<int> levels;  // the rows' levels, in order
+    int copies = 1;           // the runs of each level at once
 };
 
 std::ostream& operator<<(std::ostream& out, const rows_case& c) { return out << c.name; }
@@ -70,7 +71,8 @@ TEST_P(CliSweepRows, OneRowALevelWithItsFigures) {
             const double seconds = std::strtod(row[3].c_str(), nullptr);
             ASSERT_GT(seconds, 0) << r.out;
             const double rate = std::strtod(row[4].c_str(), nullptr) * seconds;
-            EXPECT_NEAR(rate / static_cast<double>(level_work_bytes(n)), 1.0, 1e-3) << r.out;
+            EXPECT_NEAR(rate / static_cast<double>(c.copies * level_work_bytes(n)), 1.0, 1e-3)
+                << r.out;
         }
     }
 }
@@ -82,14 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
         rows_case{"InTheListsOrderWithRepeat", {"--sweep", "7,2", "--repeat", "3"}, {7, 2}},
         // T(7) peaks at 859 bytes.
         rows_case{
-            "UpToTheCapacitysLargestLevel", {"--sweep", "5-7:2", "--capacity", "860"}, {5, 7}}),
+            "UpToTheCapacitysLargestLevel", {"--sweep", "5-7:2", "--capacity", "860"}, {5, 7}},
+        // The rate is the copies' work over the set's time.
+        rows_case{"WithCopies", {"--sweep", "2,5", "--copies", "2", "--repeat", "2"}, {2, 5}, 2}),
     [](const testing::TestParamInfo<rows_case>& info) { return std::string(info.param.name); });
 
-// A report without what differs from run to run: the time and the rate,
+// A report without what differs from run to run: the times and the rate,
 // whether the buffers got huge pages and the warnings that follow from them,
 // and the kernels that the start-up measurement chose.
 nlohmann::json without_times(nlohmann::json report) {
     report.erase("seconds");
+    report.erase("copy_seconds");
     report.erase("bytes_per_second");
     report["context"].erase("huge_pages");
     report["context"].erase("kernels");
@@ -98,19 +103,28 @@ nlohmann::json without_times(nlohmann::json report) {
 }
 
 TEST(CliSweep, JsonIsTheArrayOfTheLevelsReportsOnOneLine) {
+    const std::vector<std::string> copies = {"--copies", "2"};
     for (const std::string& engine : engines) {
-        SCOPED_TRACE("--engine " + engine);
-        const process_result r = run_reduz(with_engine({"--sweep", "4,2", "--json"}, engine));
-        EXPECT_EQ(r.exit_status, 0);
-        EXPECT_EQ(r.err, "");
-        ASSERT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
-        const nlohmann::json levels = nlohmann::json::parse(r.out);
-        ASSERT_TRUE(levels.is_array());
-        ASSERT_EQ(levels.size(), 2u);
-        for (size_t i = 0; i < 2; i++) {
-            const std::string n = std::to_string(i == 0 ? 4 : 2);
-            const process_result single = run_reduz(with_engine({"--level", n, "--json"}, engine));
-            EXPECT_EQ(without_times(levels[i]), without_times(nlohmann::json::parse(single.out)));
+        for (const std::vector<std::string>& extra : {std::vector<std::string>{}, copies}) {
+            SCOPED_TRACE("--engine " + engine + (extra.empty() ? "" : " --copies 2"));
+            std::vector<std::string> args = with_engine({"--sweep", "4,2", "--json"}, engine);
+            args.insert(args.end(), extra.begin(), extra.end());
+            const process_result r = run_reduz(args);
+            EXPECT_EQ(r.exit_status, 0);
+            EXPECT_EQ(r.err, "");
+            ASSERT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+            const nlohmann::json levels = nlohmann::json::parse(r.out);
+            ASSERT_TRUE(levels.is_array());
+            ASSERT_EQ(levels.size(), 2u);
+            for (size_t i = 0; i < 2; i++) {
+                const std::string n = std::to_string(i == 0 ? 4 : 2);
+                std::vector<std::string> single_args =
+                    with_engine({"--level", n, "--json"}, engine);
+                single_args.insert(single_args.end(), extra.begin(), extra.end());
+                const process_result single = run_reduz(single_args);
+                EXPECT_EQ(without_times(levels[i]),
+                          without_times(nlohmann::json::parse(single.out)));
+            }
         }
     }
 }
@@ -155,6 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
             "EnginesWithVerify", {"--sweep", "2,3", "--json", "--stats", "--verify"}, "engines"},
         stats_case{"EnginesWithVerifyOfTheFastEngine",
                    {"--sweep", "2,3", "--json", "--stats", "--verify", "--engine", "fast"},
+                   "engines"},
+        stats_case{"EnginesWithVerifyOfCopies",
+                   {"--sweep", "2,3", "--json", "--stats", "--verify", "--copies", "2"},
                    "engines"}),
     [](const testing::TestParamInfo<stats_case>& info) { return std::string(info.param.name); });
 
@@ -198,11 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "--profile excludes --sweep"},
         refusal_case{"WithProgress", {"--sweep", "2", "--progress"}, "--progress excludes --sweep"},
         refusal_case{
-            "WithMaxSteps", {"--sweep", "2", "--max-steps", "5"}, "--max-steps excludes --sweep"},
-        refusal_case{"WithCopies", {"--sweep", "2", "--copies", "2"}, "--copies excludes --sweep"},
-        refusal_case{"VerifyWithCopies",
-                     {"--level", "2", "--verify", "--copies", "2"},
-                     "--copies excludes --verify"}),
+            "WithMaxSteps", {"--sweep", "2", "--max-steps", "5"}, "--max-steps excludes --sweep"}),
     [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

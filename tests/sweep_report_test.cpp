@@ -1,6 +1,7 @@
 // The report of a sweep given records through the library: a level whose
 // record fails its check ends the report, written whole up to that level,
-// with the level named in the failure.
+// with the level named in the failure, and the copies of a level at once
+// are reported and checked together.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +60,34 @@ TEST(SweepReport, AFailingLevelEndsTheReportAndIsNamed) {
         }
         EXPECT_EQ(err.text(), "");
     }
+}
+
+// Two copies of each level: the rate counts both copies' work, and a level
+// whose second copy went astray fails, that copy named.
+TEST(SweepReport, CopiesCountTogetherAndAStrayCopyFails) {
+    cli_options options;
+    options.sweep_levels = {2, 3};
+    options.copies = 2;
+    captured_stream out, err;
+    sweep_report report(options, out.file, err.file);
+    const level_run two(2);
+    const copies_outcome both_good{{two.rec, two.rec}, {0.001, 0.001}};
+    report.add(2, two.rec, run_times{{0.001}}, "", false, &both_good);
+    level_run three(3), astray(3);
+    astray.rec.steps--;
+    const copies_outcome second_astray{{three.rec, astray.rec}, {0.002, 0.002}};
+    try {
+        report.add(3, three.rec, run_times{{0.002}}, "", false, &second_astray);
+        ADD_FAILURE() << "the stray copy passed";
+    } catch (const cli_error& e) {
+        EXPECT_EQ(e.exit_status, exit_check_failed);
+        EXPECT_EQ(std::string(e.what()),
+                  "result check failed: level 3: copy 2: steps was 31, should be 32");
+    }
+    EXPECT_EQ(out.text(),
+              "level,peak_length,work_bytes,seconds,bytes_per_second\n"
+              "2,99,1911,0.001000000,3822000\n"
+              "3,189,5406,0.002000000,5406000\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "copies_limits.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "driver/builtin_term.h"
@@ -9,7 +10,8 @@
 std::optional<int> parse_copies(const std::string& text) {
     const int cpus = static_cast<int>(cpus_available().size());
     if (text == "all") return cpus;
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     const int copies = std::atoi(text.c_str());
     if (copies < 1 || copies > cpus) return std::nullopt;
@@ -17,7 +19,9 @@ std::optional<int> parse_copies(const std::string& text) {
 }
 
 int64_t copy_buffer_bytes(const cli_options& options) {
-    const int n = level_of(options);
+    const int n = options.sweep_levels.empty()
+                      ? level_of(options)
+                      : *std::max_element(options.sweep_levels.begin(), options.sweep_levels.end());
     return n == 0 ? options.capacity : level_peak_length(n) + 1;
 }
 

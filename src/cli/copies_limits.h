@@ -13,7 +13,8 @@
 std::optional<int> parse_copies(const std::string& text);
 
 // The bytes each buffer of a copy touches: the longest term with its NUL of
-// a run of T(n), whatever its step limit, else the whole capacity.
+// a run of T(n), whatever its step limit, or of a sweep's largest level;
+// else the whole capacity.
 int64_t copy_buffer_bytes(const cli_options& options);
 
 // Why the options' copies cannot run: their buffers would touch more memory

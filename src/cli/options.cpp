@@ -141,8 +141,8 @@ parsed_command_line parse_options(int argc, char** argv) {
     app.footer(
         "At most one of --level, --term and --file, and none of them with --sweep. --repeat "
         "and --copies take neither --trace nor --profile, --progress goes with neither --trace "
-        "nor --copies, --sweep takes none of --trace, --profile, --progress, --max-steps and "
-        "--copies, and --verify does not take --copies.\n"
+        "nor --copies, and --sweep takes none of --trace, --profile, --progress and "
+        "--max-steps.\n"
         "Exit status: 0 the term was reduced as far as it goes (done, no-rule, missing-items), "
         "3 --max-steps was reached, 1 the run could not finish (a step would not fit the buffer, "
         "or the profile or a report could not be written), 2 bad input, 4 the record of the run "
@@ -201,11 +201,10 @@ parsed_command_line parse_options(int argc, char** argv) {
                        "write a CSV row of figures for each")
             ->type_name("LIST");
     // A level of a sweep that stopped short would not be its run of T(n).
-    for (CLI::Option* excluded : {level, term, file, trace, profile, progress, max_steps, copies})
+    for (CLI::Option* excluded : {level, term, file, trace, profile, progress, max_steps})
         sweep->excludes(excluded);
     app.add_flag("--verify", options.verify,
-                 "check the run against the other engine's run of the same term")
-        ->excludes(copies);
+                 "check the run against the other engine's run of the same term");
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -222,19 +221,18 @@ parsed_command_line parse_options(int argc, char** argv) {
     if (copies->count() > 0) options.copies = *parse_copies(copies_text);
     std::optional<std::string> refusal = engines_refusal(options);
     if (!refusal) refusal = level_refusal(options);
+    try {
+        // The levels of a sweep are read once the capacity that bounds them
+        // is known good, and before the copies, whose buffers they size.
+        if (!refusal && sweep->count() > 0)
+            options.sweep_levels = parse_level_list(sweep_list, options.capacity);
+    } catch (const cli_error& e) {
+        refusal = e.what();
+    }
     if (!refusal) refusal = copies_refusal(options);
     if (refusal) {
         report_error(*refusal);
         parsed.exit_status = exit_bad_input;
-        return parsed;
-    }
-    if (sweep->count() > 0) {
-        try {
-            options.sweep_levels = parse_level_list(sweep_list, options.capacity);
-        } catch (const cli_error& e) {
-            report_error(e.what());
-            parsed.exit_status = e.exit_status;
-        }
     }
     return parsed;
 }

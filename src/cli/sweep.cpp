@@ -2,8 +2,11 @@
 
 #include <cinttypes>
 #include <string>
+#include <vector>
 
 #include "cli_error.h"
+#include "copies_check.h"
+#include "copies_run.h"
 #include "driver/context.h"
 #include "driver/fast_engine.h"
 #include "driver/term_buffers.h"
@@ -33,25 +36,31 @@ sweep_report::sweep_report(const cli_options& options, std::FILE* out, std::FILE
 }
 
 void sweep_report::add(int level, const run_record& rec, const run_times& times,
-                       std::string_view initial_term, bool huge_pages) {
+                       std::string_view initial_term, bool huge_pages,
+                       const copies_outcome* copies) {
     const cli_options options = level_options(options_, level);
-    const run_check check = check_run(options, rec);
+    const run_check check =
+        copies == nullptr ? check_run(options, rec) : check_copies(options, copies->records);
+    const std::vector<double> no_copies;
+    const std::vector<double>& copy_seconds = copies == nullptr ? no_copies : copies->copy_seconds;
     const run_context context =
         options.json || options.stats ? read_run_context(huge_pages) : run_context{};
     if (options.json) {
-        const std::string object =
-            json_report_text(workload_of(options, initial_term), rec, times, context, check, {});
+        const std::string object = json_report_text(workload_of(options, initial_term), rec, times,
+                                                    context, check, copy_seconds);
         if (has_levels_) std::fputc(',', out_);
         std::fputs(object.c_str(), out_);
     } else {
         std::fprintf(out_, "%d,%" PRId64 ",%" PRId64 ",%.9f,%.0f\n", level, rec.peak_length,
-                     rec.work_bytes, times.median(), times.bytes_per_second(rec.work_bytes));
+                     rec.work_bytes, times.median(),
+                     times.bytes_per_second(runs_at_once(copy_seconds) * rec.work_bytes));
     }
     has_levels_ = true;
     // Each level on its way at once: a sweep runs for minutes.
     check_written(out_);
     if (options.stats) {
-        write_stats_report(err_, engine_name(options.engine), rec, times, context, check, {});
+        write_stats_report(err_, engine_name(options.engine), rec, times, context, check,
+                           copy_seconds);
         check_written(err_);
     }
     std::string failure = check.failure;
@@ -68,7 +77,30 @@ void sweep_report::close() {
     check_written(out_);
 }
 
+namespace {
+
+// The sweep with copies of each level at once, on the copies' buffers kept
+// from level to level.
+void sweep_copies(const cli_options& options, std::FILE* out, std::FILE* err) {
+    copies_runner copies(options);
+    sweep_report report(options, out, err);
+    for (const int level : options.sweep_levels) {
+        const cli_options run_options = level_options(options, level);
+        const int64_t length = load_term(run_options, copies.term_buffer());
+        const measured_copies runs = copies.run(run_options, length);
+        report.add(level, runs.outcome.records[0], runs.times, runs.initial, copies.on_huge_pages(),
+                   &runs.outcome);
+    }
+    report.close();
+}
+
+}  // namespace
+
 int run_sweep(const cli_options& options, std::FILE* out, std::FILE* err) {
+    if (options.copies > 0) {
+        sweep_copies(options, out, err);
+        return exit_ok;
+    }
     // Kept from level to level, as a single run's --repeat keeps them: each
     // level finds the pages of the buffers and the cells of the levels before.
     const term_buffers buffers(options.capacity, buffers_taken(options.engine));
