@@ -11,20 +11,15 @@ namespace {
 
 using class_choices = std::array<const candidate*, size_class_count>;
 
-// Each class's fixed candidate, or the first one until it is measured.
-constexpr class_choices until_measured() {
+// The first candidate in every class, until the classes are chosen.
+constexpr class_choices until_chosen() {
     class_choices choices{};
-    for (size_t c = 0; c < size_class_count; c++)
-        choices[c] = size_classes[c].measured ? candidates[0] : size_classes[c].fixed;
+    choices.fill(candidates[0]);
     return choices;
 }
 
-constinit class_choices copy_by = until_measured();
-constinit class_choices move_by = until_measured();
-
-// The set's copies from 12 MiB on stream because the AVX2 kernels serve them.
-static_assert(size_classes[size_class_count - 1].fixed == &avx2_candidate &&
-              size_classes[size_class_count - 1].from <= stream_threshold);
+constinit class_choices copy_by = until_chosen();
+constinit class_choices move_by = until_chosen();
 
 // Its candidates include the AVX2 kernels.
 bool runs_here() { return avx2_kernel_set.runs_here(); }
@@ -37,19 +32,22 @@ void move_left_sized(char* destination, const char* source, size_t n) {
     move_by[size_class_of(n)]->set->move(destination, source, n);
 }
 
-void measure_classes() {
+void choose_classes() {
     kernel_timer timer(measured_size(size_class_count - 2));
     for (size_t c = 0; c < size_class_count; c++) {
-        if (!size_classes[c].measured) continue;
+        if (!size_classes[c].measured) {
+            copy_by[c] = move_by[c] = memory_bound_candidate();
+            continue;
+        }
         copy_by[c] = timer.faster_copy(candidates, measured_size(c));
         move_by[c] = timer.faster_move(candidates, measured_size(c));
     }
 }
 
-// Measures once, however often it is asked.
+// Chooses once, however often it is asked.
 void prepare_sized() {
-    static const bool measured = (measure_classes(), true);
-    (void)measured;
+    static const bool chosen = (choose_classes(), true);
+    (void)chosen;
 }
 
 std::string size_text(size_t bytes) {
@@ -87,7 +85,7 @@ constinit const kernel_set sized_kernel_set{
     .copy = copy_sized,
     .move = move_left_sized,
     .scan = casa_parenteses_avx2,
-    .streams_from = stream_threshold,
+    .streams_from = stream_threshold,  // where the AVX2 kernels serve the memory-bound classes
     .kernels = sized_kernels,
     .prepare = prepare_sized,
 };

@@ -25,9 +25,8 @@ inline constexpr candidate libc_candidate{"libc", &portable_kernel_set};
 inline constexpr const candidate* candidates[] = {&avx2_candidate, &libc_candidate};
 
 struct size_class {
-    size_t from;             // its smallest size; the class reaches up to the next one's
-    bool measured;           // served by the faster candidate at start-up
-    const candidate* fixed;  // else the one that serves it on every machine
+    size_t from;    // its smallest size; the class reaches up to the next one's
+    bool measured;  // served by the faster candidate at start-up, else by memory_bound_candidate
 };
 
 // From 0 up. Below 1 MiB the two buffers stay in the core's own caches and
@@ -37,16 +36,29 @@ struct size_class {
 // memcpy copied 16 KiB at 47 GB/s and 512 KiB at 17 GB/s to such a
 // destination, the AVX2 copy at 41 and 14 GB/s. So those classes are
 // measured at start-up. From 1 MiB on the copies and moves are bound by the
-// memory, the AVX2 kernels were as fast or faster on both machines, and its
-// copy streams from 12 MiB.
+// memory, too slow to time at start-up in a few milliseconds, and served by
+// the kernel that was faster on the CPU maker's machine.
 inline constexpr size_class size_classes[] = {
-    {0, true, nullptr},
-    {size_t{4} << 10, true, nullptr},
-    {size_t{16} << 10, true, nullptr},
-    {size_t{64} << 10, true, nullptr},
-    {size_t{256} << 10, true, nullptr},
-    {size_t{1} << 20, false, &avx2_candidate},
+    {0, true},
+    {size_t{4} << 10, true},
+    {size_t{16} << 10, true},
+    {size_t{64} << 10, true},
+    {size_t{256} << 10, true},
+    {size_t{1} << 20, false},
 };
+
+// The kernel of the classes bound by the memory. On an Intel Xeon, libc's
+// (rep movsb, whose stores of whole lines need no read of them first): the
+// floor of T(1000) on 16 CPUs at once gave 33.7 GB/s of work against 30.8
+// with the AVX2 kernels, and on one CPU 20.0 s against 20.9 s. On an AMD
+// EPYC, the AVX2 kernels, whose copy streams from 12 MiB: the floor of
+// T(1000) took 5.53 s against 5.75 s with libc's.
+// It may run before the compiler runtime's own start-up code has read the
+// CPU, so it reads it first.
+inline const candidate* memory_bound_candidate() {
+    __builtin_cpu_init();
+    return __builtin_cpu_is("intel") ? &libc_candidate : &avx2_candidate;
+}
 
 inline constexpr size_t size_class_count = std::size(size_classes);
 
