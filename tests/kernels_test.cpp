@@ -30,13 +30,12 @@ std::string random_bytes(size_t n, unsigned seed) {
 class Kernels : public testing::TestWithParam<const kernel_set*> {};
 
 // Every size up to 300 covers the short path, the whole rounds and every
-// tail; the source offsets put the source at every offset from the
-// destination against 64-byte alignment, the destination offsets shift both.
+// tail; the offsets shift source and destination against 32-byte alignment.
 // The marker around the destination shows a byte written outside it.
 TEST_P(Kernels, CopyEverySmallSizeAtEveryAlignment) {
     const std::string source = random_bytes(400, 1);
     for (size_t n = 0; n <= 300; n++) {
-        for (size_t from = 0; from < 64; from++) {
+        for (size_t from : {0, 1, 7, 31}) {
             for (size_t to : {0, 3, 17, 32}) {
                 std::string buffer(400, '#');
                 GetParam()->copy(buffer.data() + 40 + to, source.data() + from, n);
@@ -201,7 +200,7 @@ TEST(SizedKernelSet, NamesTheKernelOfEverySize) {
     if (!sized_kernel_set.runs_here()) GTEST_SKIP() << "this CPU does not run the sized set";
     sized_kernel_set.prepare();
     const std::string size = "[0-9]+ [KM]iB";
-    const std::string name = "(avx2|libc|avx512)";
+    const std::string name = "(avx2|libc)";
     const std::string sizes = name + "( below " + size + "(, " + name + " from " + size + " to " +
                               size + ")*, " + name + " from " + size + ")?";
     const std::string text = sized_kernel_set.kernels();

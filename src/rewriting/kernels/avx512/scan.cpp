@@ -2,39 +2,44 @@
 
 #include <immintrin.h>
 
-#include <cstdint>
-
 #include "kernels.h"
 
 namespace {
 
-constexpr int32_t chunk = 64;
+// 32-byte vectors: 512-bit ones lower the core's clock for the copies
+// around them. With 64-byte chunks and loads, T(500) ran in 1369 ms against
+// 1241 with the AVX2 scan; with these, 1202 against 1205.
+constexpr int32_t chunk = 32;
+
+// The number of bytes equal to `byte` among those of v that `within` marks.
+[[gnu::target("avx512f,avx512bw,avx512vl,popcnt")]] inline int32_t count_of(__m256i v,
+                                                                            __mmask32 within,
+                                                                            char byte) {
+    return static_cast<int32_t>(
+        _mm_popcnt_u32(_mm256_mask_cmpeq_epi8_mask(within, v, _mm256_set1_epi8(byte))));
+}
 
 }  // namespace
 
-// At depth d, the matching ')' is at least d - 1 bytes on, so the next d
-// bytes are all in the group and can only end it at their last byte, when
-// all of them are ')'. While the depth exceeds 64 the scan counts whole
-// 64-byte chunks; nearer the end it counts the next `depth` bytes at once.
-// It never reads past the match.
-[[gnu::target("avx512f,avx512bw,bmi2,popcnt")]] int32_t casa_parenteses_avx512(const char* text,
-                                                                               int32_t* pos) {
-    const __m512i open = _mm512_set1_epi8('(');
-    const __m512i close = _mm512_set1_epi8(')');
+// At depth d the matching ')' is at least d - 1 bytes on, so the next d
+// bytes all lie in the group and can end it only at their last byte, when
+// every one of them is ')'. While the depth exceeds 32 the scan counts whole
+// 32-byte chunks; then it counts the next `depth` bytes at once with a
+// masked load, which reads nothing past the match.
+[[gnu::target("avx512f,avx512bw,avx512vl,bmi2,popcnt")]] int32_t casa_parenteses_avx512(
+    const char* text, int32_t* pos) {
     int32_t depth = 1;
     int32_t i = *pos;
     for (;;) {
         while (depth > chunk) {
-            __m512i v = _mm512_loadu_si512(text + i);
-            depth += static_cast<int32_t>(_mm_popcnt_u64(_mm512_cmpeq_epi8_mask(v, open))) -
-                     static_cast<int32_t>(_mm_popcnt_u64(_mm512_cmpeq_epi8_mask(v, close)));
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+            depth += count_of(v, ~__mmask32{0}, '(') - count_of(v, ~__mmask32{0}, ')');
             i += chunk;
         }
-        const __mmask64 within = _bzhi_u64(~uint64_t{0}, static_cast<uint32_t>(depth));
-        __m512i v = _mm512_maskz_loadu_epi8(within, text + i);
+        const __mmask32 within = _bzhi_u32(~0u, static_cast<uint32_t>(depth));
+        __m256i v = _mm256_maskz_loadu_epi8(within, text + i);
         i += depth;
-        depth += static_cast<int32_t>(_mm_popcnt_u64(_mm512_mask_cmpeq_epi8_mask(within, v, open))) -
-                 static_cast<int32_t>(_mm_popcnt_u64(_mm512_mask_cmpeq_epi8_mask(within, v, close)));
+        depth += count_of(v, within, '(') - count_of(v, within, ')');
         if (depth == 0) break;
     }
     *pos = i;

@@ -4,7 +4,6 @@
 
 #if defined(__x86_64__)
 
-#include <array>
 #include <cstddef>
 #include <iterator>
 
@@ -19,19 +18,11 @@ struct candidate {
 };
 
 inline constexpr candidate avx2_candidate{"avx2", &avx2_kernel_set};
-inline constexpr candidate avx512_candidate{"avx512", &avx512_kernel_set};
 inline constexpr candidate libc_candidate{"libc", &portable_kernel_set};
 
-// The candidates timed for a measured class, the first winning a tie: the
-// vector kernels and libc's. The AVX-512 kernels stand in for the AVX2 ones
-// where the CPU runs them: on the Intel Xeon they copied and moved every
-// size from 4 KiB to 1 MiB at every offset as fast or faster (copies 1 byte
-// off: 37 against 31 GB/s at 8 KiB, 21.5 against 18.5 at 256 KiB), and
-// timing all three took 1.4 ms against 0.7.
-inline std::array<const candidate*, 2> measured_candidates() {
-    return {avx512_kernel_set.runs_here() ? &avx512_candidate : &avx2_candidate,
-            &libc_candidate};
-}
+// The candidates of a measured class; the first serves it until it is
+// measured, and on a tie.
+inline constexpr const candidate* candidates[] = {&avx2_candidate, &libc_candidate};
 
 struct size_class {
     size_t from;             // its smallest size; the class reaches up to the next one's
