@@ -7,5 +7,6 @@ extern const kernel_set portable_kernel_set;
 
 #if defined(__x86_64__)
 extern const kernel_set avx2_kernel_set;
+extern const kernel_set avx512_kernel_set;
 extern const kernel_set sized_kernel_set;
 #endif

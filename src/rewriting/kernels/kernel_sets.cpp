@@ -10,6 +10,9 @@ constinit const kernel_set* const table[] = {
     // Run/floor of T(200) on an Intel Xeon: 1.16 with these, 1.31 with the
     // AVX2 ones alone.
     &sized_kernel_set,
+    // The AVX2 copy and move with the AVX-512 scan, with which T(200) ran
+    // 1.2 % faster than with the AVX2 one.
+    &avx512_kernel_set,
     // Run/floor of T(200): 1.09 with these, 2.36 with the portable ones.
     &avx2_kernel_set,
 #endif
