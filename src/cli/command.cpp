@@ -10,7 +10,6 @@
 
 #include "cli_error.h"
 #include "copies_run.h"
-#include "engine_run.h"
 #include "driver/builtin_term.h"
 #include "driver/clock.h"
 #include "driver/context.h"
@@ -18,6 +17,7 @@
 #include "driver/loop.h"
 #include "driver/run_times.h"
 #include "driver/term_buffers.h"
+#include "engine_run.h"
 #include "json_report.h"
 #include "options.h"
 #include "profile.h"
@@ -80,8 +80,8 @@ int reduce(const cli_options& options) {
 }  // namespace
 
 int check_and_report(const cli_options& options, const run_record& rec, run_times times,
-                     std::string_view initial_term, bool huge_pages, std::FILE* out,
-                     std::FILE* err, const copies_outcome* copies) {
+                     std::string_view initial_term, bool huge_pages, std::FILE* out, std::FILE* err,
+                     const copies_outcome* copies) {
     if (!options.json) {
         write_term(out, rec.final_term, rec.final_length);
         // A single run's time covers writing the term, as the benchmark's
@@ -92,10 +92,8 @@ int check_and_report(const cli_options& options, const run_record& rec, run_time
     }
     // Made and read once the times are taken, so that they do not include
     // them.
-    const run_check check =
-        copies == nullptr ? check_run(options, rec) : check_copies(options, copies->records);
-    const std::vector<double> no_copies;
-    const std::vector<double>& copy_seconds = copies == nullptr ? no_copies : copies->copy_seconds;
+    const run_check check = check_outcome(options, rec, copies);
+    const std::vector<double>& copy_seconds = copy_seconds_of(copies);
     const run_context context =
         options.json || options.stats ? read_run_context(huge_pages) : run_context{};
     if (options.json)

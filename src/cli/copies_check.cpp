@@ -16,3 +16,13 @@ run_check check_copies(const cli_options& options, const std::vector<run_record>
     }
     return check;
 }
+
+run_check check_outcome(const cli_options& options, const run_record& rec,
+                        const copies_outcome* copies) {
+    return copies == nullptr ? check_run(options, rec) : check_copies(options, copies->records);
+}
+
+const std::vector<double>& copy_seconds_of(const copies_outcome* copies) {
+    static const std::vector<double> no_copies;
+    return copies == nullptr ? no_copies : copies->copy_seconds;
+}

@@ -18,6 +18,14 @@ inline int runs_at_once(const std::vector<double>& copy_seconds) {
     return copy_seconds.empty() ? 1 : static_cast<int>(copy_seconds.size());
 }
 
+// The check of a run: of its record rec as check_run makes it, or, for
+// copies at once (`copies` not null), of every copy's as check_copies does.
+run_check check_outcome(const cli_options& options, const run_record& rec,
+                        const copies_outcome* copies);
+
+// The copies' times, or none for a single run (`copies` null).
+const std::vector<double>& copy_seconds_of(const copies_outcome* copies);
+
 // Checks every copy's record as check_run checks a single run's, then each
 // against the first's with check_same_run; the first failure is named by
 // its copy, numbered from 1: "copy 2: steps was 31, should be 32".

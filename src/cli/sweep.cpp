@@ -39,10 +39,8 @@ void sweep_report::add(int level, const run_record& rec, const run_times& times,
                        std::string_view initial_term, bool huge_pages,
                        const copies_outcome* copies) {
     const cli_options options = level_options(options_, level);
-    const run_check check =
-        copies == nullptr ? check_run(options, rec) : check_copies(options, copies->records);
-    const std::vector<double> no_copies;
-    const std::vector<double>& copy_seconds = copies == nullptr ? no_copies : copies->copy_seconds;
+    const run_check check = check_outcome(options, rec, copies);
+    const std::vector<double>& copy_seconds = copy_seconds_of(copies);
     const run_context context =
         options.json || options.stats ? read_run_context(huge_pages) : run_context{};
     if (options.json) {
@@ -79,18 +77,14 @@ void sweep_report::close() {
 
 namespace {
 
-// The sweep with copies of each level at once, on the copies' buffers kept
-// from level to level.
-void sweep_copies(const cli_options& options, std::FILE* out, std::FILE* err) {
-    copies_runner copies(options);
+// The sweep's report around the runs of its levels: run_level(level,
+// options of --level n, report) runs each and adds it to the report.
+template <typename level_runner>
+void report_levels(const cli_options& options, std::FILE* out, std::FILE* err,
+                   level_runner run_level) {
     sweep_report report(options, out, err);
-    for (const int level : options.sweep_levels) {
-        const cli_options run_options = level_options(options, level);
-        const int64_t length = load_term(run_options, copies.term_buffer());
-        const measured_copies runs = copies.run(run_options, length);
-        report.add(level, runs.outcome.records[0], runs.times, runs.initial, copies.on_huge_pages(),
-                   &runs.outcome);
-    }
+    for (const int level : options.sweep_levels)
+        run_level(level, level_options(options, level), report);
     report.close();
 }
 
@@ -98,7 +92,15 @@ void sweep_copies(const cli_options& options, std::FILE* out, std::FILE* err) {
 
 int run_sweep(const cli_options& options, std::FILE* out, std::FILE* err) {
     if (options.copies > 0) {
-        sweep_copies(options, out, err);
+        // The copies' buffers are kept from level to level too.
+        copies_runner copies(options);
+        report_levels(options, out, err,
+                      [&](int level, const cli_options& run_options, sweep_report& report) {
+                          const int64_t length = load_term(run_options, copies.term_buffer());
+                          const measured_copies runs = copies.run(run_options, length);
+                          report.add(level, runs.outcome.records[0], runs.times, runs.initial,
+                                     copies.on_huge_pages(), &runs.outcome);
+                      });
         return exit_ok;
     }
     // Kept from level to level, as a single run's --repeat keeps them: each
@@ -106,13 +108,11 @@ int run_sweep(const cli_options& options, std::FILE* out, std::FILE* err) {
     const term_buffers buffers(options.capacity, buffers_taken(options.engine));
     fast_engine fast;
     watcher_list no_watchers;
-    sweep_report report(options, out, err);
-    for (const int level : options.sweep_levels) {
-        const cli_options run_options = level_options(options, level);
-        const int64_t length = load_term(run_options, buffers[0]);
-        const measured_runs runs = run_term(run_options, buffers, length, fast, no_watchers);
-        report.add(level, runs.rec, runs.times, runs.initial, buffers.on_huge_pages());
-    }
-    report.close();
+    report_levels(
+        options, out, err, [&](int level, const cli_options& run_options, sweep_report& report) {
+            const int64_t length = load_term(run_options, buffers[0]);
+            const measured_runs runs = run_term(run_options, buffers, length, fast, no_watchers);
+            report.add(level, runs.rec, runs.times, runs.initial, buffers.on_huge_pages());
+        });
     return exit_ok;
 }
