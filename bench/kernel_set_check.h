@@ -1,4 +1,4 @@
-// The benchmarks refuse the kernel set as reduz does.
+// The benchmarks choose and refuse the kernel set as reduz does.
 #pragma once
 
 #include <cstdio>
@@ -8,9 +8,10 @@
 
 #include "rewriting/kernels/dispatch.h"
 
-// Ends the program with status 2 and the message, on standard error, when
-// REDUZ_COPY_PATH names no kernel set this CPU runs.
-inline void exit_unless_the_kernel_set_runs(const char* program) {
+// Chooses the kernel set; ends the program with status 2 and the message, on
+// standard error, when REDUZ_KERNEL_SET names no kernel set this CPU runs.
+inline void select_kernel_set_or_exit(const char* program) {
+    select_kernel_set();
     if (std::optional<std::string> refusal = kernel_set_refusal()) {
         std::fprintf(stderr, "%s: error: %s\n", program, refusal->c_str());
         std::exit(2);

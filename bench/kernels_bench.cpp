@@ -77,7 +77,7 @@ void add_scan(const std::string& name, scan_kernel k) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    exit_unless_the_kernel_set_runs("reduz_kernels_bench");
+    select_kernel_set_or_exit("reduz_kernels_bench");
     prepare_buffers();
     std::memset(entrada, 'a', buffer_capacity);
     std::memset(saida, 'b', buffer_capacity);

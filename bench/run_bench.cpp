@@ -20,12 +20,14 @@
 #include "driver/builtin_term.h"
 #include "driver/clock.h"
 #include "driver/context.h"
-#include "driver/copies.h"
-#include "driver/fast_engine.h"
 #include "driver/loop.h"
+#include "driver/machine.h"
 #include "driver/mapped_buffer.h"
+#include "driver/measurement.h"
+#include "driver/plan.h"
+#include "driver/replicas.h"
+#include "driver/result_check.h"
 #include "driver/run_times.h"
-#include "driver/term_buffers.h"
 #include "kernel_set_check.h"
 #include "rewriting/kernels/dispatch.h"
 #include "rewriting/kernels/kernel_set.h"
@@ -39,27 +41,42 @@ struct replay_step {
     int64_t length;
 };
 
-void record_step(void* context, int64_t, char head, const char*, int64_t length) {
-    static_cast<std::vector<replay_step>*>(context)->push_back({head == '(', length});
+// Watches a run for the sequence of its steps.
+struct step_recorder : run_watch {
+    std::vector<replay_step> steps;
+    step_observer recording{record_step, this, false};
+
+    static void record_step(void* context, int64_t, char head, const char*, int64_t length) {
+        static_cast<step_recorder*>(context)->steps.push_back({head == '(', length});
+    }
+    void before_run(const char*, int64_t) override { steps.clear(); }
+    const step_observer* observer() override { return &recording; }
+    void after_run(const run_record&) override {}
+};
+
+// The plan of a run of T(n) that the benchmark times from its own start.
+run_plan bench_plan(int n, engine_kind engine = engine_kind::copy) {
+    run_plan plan;
+    plan.level = n;
+    plan.engine = engine;
+    plan.of_the_process = false;
+    return plan;
+}
+
+// The measurement of plan by runs, which must pass the family's formulas.
+measurement checked_measure(measurer& runs, const run_plan& plan, run_watch* watch = nullptr) {
+    measurement m = runs.measure(plan, watch);
+    if (!check_set(plan, m.records).failure.empty()) std::abort();
+    return m;
 }
 
 // Runs T(n) once with an observer, for the sequence of steps to replay.
 std::vector<replay_step> record_run(int n) {
-    std::vector<replay_step> steps;
-    step_observer observer{record_step, &steps};
-    int32_t length = write_level(entrada, n);
-    reduce_term(entrada, saida, buffer_capacity, length, no_step_limit, &observer);
-    return steps;
-}
-
-// Seconds for the run of T(n), which must end on K.
-double time_run(int n, run_record* rec) {
-    int32_t length = write_level(entrada, n);
-    run_clock::time_point start = run_clock::now();
-    *rec = reduce_term(entrada, saida, buffer_capacity, length, no_step_limit, nullptr);
-    double seconds = seconds_since(start);
-    if (rec->final_length != 1 || rec->final_term[0] != 'K') std::abort();
-    return seconds;
+    const run_plan plan = bench_plan(n);
+    measurer runs(plan);
+    step_recorder recorder;
+    checked_measure(runs, plan, &recorder);
+    return recorder.steps;
 }
 
 // The same steps as bulk moves alone, on the buffers a and b, the term's
@@ -107,11 +124,15 @@ double time_byte_loop(int n, int64_t steps) {
 // speed between repetitions does not move, printed with its range.
 void measure(int n, int repetitions, int byte_repetitions) {
     std::vector<replay_step> steps = record_run(n);
+    const run_plan plan = bench_plan(n);
+    measurer runs(plan);
     // The ratios take the same statistics as the times.
     run_times run, floor_path, floor_libc, ratio, byte_loop;
     run_record rec;
     for (int r = 0; r < repetitions; r++) {
-        run.seconds.push_back(time_run(n, &rec));
+        const measurement m = checked_measure(runs, plan);
+        rec = m.records[0];
+        run.seconds.push_back(m.times.seconds[0]);
         floor_path.seconds.push_back(time_floor(steps, *kernel_set_in_use));
         floor_libc.seconds.push_back(time_floor(steps, find_kernel_set("portable")));
         ratio.seconds.push_back(run.seconds.back() /
@@ -135,22 +156,6 @@ void measure(int n, int repetitions, int byte_repetitions) {
     std::fflush(stdout);
 }
 
-// Seconds for one run of T(n) with the fast engine in the buffer, the median
-// of `runs` runs, each from a fresh T(n) and ending on K. The engine keeps its
-// cells from run to run, as the copy engine keeps its buffers.
-double time_fast_run(fast_engine& engine, const term_buffers& buffer, int n, int runs,
-                     run_record* rec) {
-    run_times times;
-    for (int r = 0; r < runs; r++) {
-        const int32_t length = write_level(buffer[0], n);
-        run_clock::time_point start = run_clock::now();
-        *rec = engine.reduce(buffer[0], buffer.capacity(), length, no_step_limit, nullptr);
-        times.seconds.push_back(seconds_since(start));
-        if (rec->final_length != 1 || rec->final_term[0] != 'K') std::abort();
-    }
-    return times.median();
-}
-
 // The fast engine: each repetition runs T(1000) with the copy engine, then
 // T(1000) and T(10000) with the fast one, whose runs take milliseconds and
 // so repeat within the repetition. The ratios are the medians of the
@@ -160,16 +165,28 @@ void measure_fast_engine(int repetitions) {
     // A run of T(1000) takes 0.9 to 1.7 ms here, one of T(10000) 11 to 13 ms:
     // 0.2 to 0.4 s of each a repetition, in odd counts for a middle run.
     constexpr int builtin_runs = 201, large_runs = 15;
-    const term_buffers buffer(level_peak_length(large_level) + 1, 1);
-    fast_engine engine;
+    const run_plan copy_plan = bench_plan(builtin_level);
+    measurer copy_runs(copy_plan);
+    // One fast engine for both levels, its cells kept from run to run, as
+    // the copy engine keeps its buffers.
+    run_plan fast_plan = bench_plan(builtin_level, engine_kind::fast);
+    fast_plan.capacity = level_peak_length(large_level) + 1;
+    fast_plan.repeat = builtin_runs;
+    run_plan large_plan = plan_of_level(fast_plan, large_level);
+    large_plan.repeat = large_runs;
+    measurer fast_runs(fast_plan);
     run_times copy, fast, fast_large, copy_over_fast, large_over_builtin;
     run_record copy_rec, fast_rec, large_rec;
     for (int r = 0; r < repetitions; r++) {
-        copy.seconds.push_back(time_run(builtin_level, &copy_rec));
-        fast.seconds.push_back(
-            time_fast_run(engine, buffer, builtin_level, builtin_runs, &fast_rec));
-        fast_large.seconds.push_back(
-            time_fast_run(engine, buffer, large_level, large_runs, &large_rec));
+        const measurement copy_m = checked_measure(copy_runs, copy_plan);
+        copy_rec = copy_m.records[0];
+        copy.seconds.push_back(copy_m.times.seconds[0]);
+        const measurement fast_m = checked_measure(fast_runs, fast_plan);
+        fast_rec = fast_m.records[0];
+        fast.seconds.push_back(fast_m.times.median());
+        const measurement large_m = checked_measure(fast_runs, large_plan);
+        large_rec = large_m.records[0];
+        fast_large.seconds.push_back(large_m.times.median());
         copy_over_fast.seconds.push_back(copy.seconds.back() / fast.seconds.back());
         large_over_builtin.seconds.push_back(fast_large.seconds.back() / fast.seconds.back());
     }
@@ -189,56 +206,50 @@ void measure_fast_engine(int repetitions) {
     std::fflush(stdout);
 }
 
-// Every CPU's two buffers, mapped for it, each of room for T(1000)'s longest
-// term and its NUL.
-struct core_buffers {
+// Every CPU's two buffers for the floor's replay, mapped for it, each of room
+// for T(1000)'s longest term and its NUL.
+struct floor_buffers {
     static constexpr int64_t capacity = level_peak_length(builtin_level) + 1;
     mapped_buffer a{capacity};
     mapped_buffer b{capacity};
 
-    // Commits every page on the CPU that will use them, and puts T(1000) in a.
+    // Commits every page on the CPU that will use them.
     void prepare() {
         std::memset(a.data(), 0, capacity);
         std::memset(b.data(), 0, capacity);
-        write_level(a.data(), builtin_level);
     }
 };
 
-// GB/s of work of one T(1000) on every CPU at once, from the common start to
-// the last CPU's end, each CPU running `run` on its own buffers.
-template <typename run_on>
-double all_cores_rate(const std::vector<int>& cpus,
-                      std::vector<std::unique_ptr<core_buffers>>& buffers, run_on run) {
-    const copies_times times = run_copies(
-        cpus, [&](int k) { buffers[k]->prepare(); }, [&](int k) { run(*buffers[k]); });
-    return static_cast<double>(cpus.size()) * level_work_bytes(builtin_level) / times.set_seconds /
-           1e9;
+// GB/s of work of T(1000) on every CPU at once, given the set's seconds.
+double all_cores_rate(size_t cpus, double set_seconds) {
+    return static_cast<double>(cpus) * level_work_bytes(builtin_level) / set_seconds / 1e9;
 }
 
 // The all-core floor: each repetition replays the floor of T(1000) on every
 // CPU at once, with the kernel set in use and with libc's (the faster is the
-// floor), then runs T(1000) on every CPU at once through reduce_term, as
-// --copies all does. The ratio is the median of the repetitions' own.
+// floor), then measures T(1000) by a replica on every CPU, as --copies all
+// does. The ratio is the median of the repetitions' own.
 void measure_all_cores(int repetitions) {
     const std::vector<replay_step> steps = record_run(builtin_level);
     const std::vector<int> cpus = cpus_available();
-    std::vector<std::unique_ptr<core_buffers>> buffers;
-    for (size_t k = 0; k < cpus.size(); k++) buffers.push_back(std::make_unique<core_buffers>());
+    std::vector<std::unique_ptr<floor_buffers>> buffers;
+    for (size_t k = 0; k < cpus.size(); k++) buffers.push_back(std::make_unique<floor_buffers>());
+    run_plan plan = bench_plan(builtin_level);
+    plan.capacity = floor_buffers::capacity;
+    plan.replicas = static_cast<int>(cpus.size());
+    measurer runs(plan);
     // GB/s here, not seconds, with the statistics of the times.
     run_times floor_path, floor_libc, run, ratio;
     for (int r = 0; r < repetitions; r++) {
         for (auto [kernels, rates] : {std::pair{kernel_set_in_use, &floor_path},
-                                      std::pair{&find_kernel_set("portable"), &floor_libc}})
-            rates->seconds.push_back(all_cores_rate(cpus, buffers, [&](core_buffers& b) {
-                replay_floor(steps, *kernels, b.a.data(), b.b.data());
-            }));
-        run.seconds.push_back(all_cores_rate(cpus, buffers, [](core_buffers& b) {
-            const run_record rec =
-                reduce_term(b.a.data(), b.b.data(), core_buffers::capacity,
-                            static_cast<int32_t>(level_length(builtin_level)), no_step_limit,
-                            nullptr);
-            if (rec.final_length != 1 || rec.final_term[0] != 'K') std::abort();
-        }));
+                                      std::pair{&find_kernel_set("portable"), &floor_libc}}) {
+            const replica_times times = run_replicas(
+                cpus, [&](int k) { buffers[k]->prepare(); },
+                [&](int k) { replay_floor(steps, *kernels, buffers[k]->a.data(), buffers[k]->b.data()); });
+            rates->seconds.push_back(all_cores_rate(cpus.size(), times.set_seconds));
+        }
+        run.seconds.push_back(
+            all_cores_rate(cpus.size(), checked_measure(runs, plan).times.seconds[0]));
         ratio.seconds.push_back(run.seconds.back() /
                                 std::max(floor_path.seconds.back(), floor_libc.seconds.back()));
     }
@@ -257,12 +268,11 @@ void measure_all_cores(int repetitions) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    exit_unless_the_kernel_set_runs("reduz_run_bench");
-    prepare_buffers();
+    select_kernel_set_or_exit("reduz_run_bench");
     record_run(builtin_level);
     run_context context = read_run_context(buffers_on_huge_pages());
-    std::printf("cpu %s, copy path %s, huge pages %s\nkernels: %s\n", context.cpu.c_str(),
-                context.copy_path.c_str(), context.huge_pages ? "yes" : "no",
+    std::printf("cpu %s, kernel set %s, huge pages %s\nkernels: %s\n", context.cpu.c_str(),
+                context.kernel_set.c_str(), context.huge_pages ? "yes" : "no",
                 context.kernels.c_str());
     if (argc > 1 && std::string_view(argv[1]) == "all-cores") {
         measure_all_cores(argc > 2 ? std::atoi(argv[2]) : 1);

@@ -13,6 +13,7 @@
 
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
+#include "rewriting/kernels/dispatch.h"
 #include "driver/result_check.h"
 #include "rewriting/term.h"
 
@@ -62,6 +63,12 @@ void check_invariants(const run_record& rec) {
 }
 
 }  // namespace
+
+// The kernels in use are chosen first, as in every program of the project.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    select_kernel_set();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= capacity || std::memchr(data, '\0', size) != nullptr) return 0;

@@ -1,14 +1,13 @@
 // The checks of a term's input on arbitrary bytes: check_parentheses against
-// a plain reference, check_term's verdict, and the line end that
+// a plain reference, term_text_fault's verdict, and the line end that
 // without_line_end drops.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#include "cli/cli_error.h"
-#include "cli/term_input.h"
 #include "rewriting/term.h"
+#include "rewriting/term_check.h"
 
 namespace {
 
@@ -27,16 +26,6 @@ int32_t unbalanced_offset(std::string_view text) {
     return open.empty() ? -1 : open.front();
 }
 
-bool refused(std::string_view text, int32_t capacity) {
-    try {
-        check_term(text, capacity);
-    } catch (const cli_error& error) {
-        if (error.exit_status != exit_bad_input) std::abort();
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t length = static_cast<int32_t>(size);
     for (int32_t capacity : {length, length + 1, 64}) {
         const bool bad = size >= static_cast<size_t>(capacity) || has_nul || offset >= 0;
-        if (refused(text, capacity) != bad) std::abort();
+        if (term_text_fault(text, capacity).has_value() != bad) std::abort();
     }
 
     const std::string_view kept = without_line_end(text);

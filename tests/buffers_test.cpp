@@ -42,10 +42,15 @@ TEST(Buffers, GetHugePagesWhenTheKernelGrantsThem) {
     EXPECT_TRUE(buffers_on_huge_pages());
 }
 
-TEST(TermBuffers, TheDefaultCapacityIsTheBenchmarksOwnPair) {
+TEST(TermBuffers, TheDefaultCapacityIsTheBenchmarksOwnPairUnlessMappedOnesAreAsked) {
     const term_buffers buffers(buffer_capacity, 2);
     EXPECT_EQ(buffers[0], entrada);
     EXPECT_EQ(buffers[1], saida);
+    const term_buffers own(buffer_capacity, 2, buffer_home::mapped);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_NE(own[i], entrada);
+        EXPECT_NE(own[i], saida);
+    }
 }
 
 // Another capacity maps buffers of its own: apart, on huge page boundaries,

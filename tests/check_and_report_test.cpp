@@ -1,6 +1,6 @@
-// The command line's last step, check and report, given records of T(3)
-// altered through the library: a wrong record is reported as it stands, then
-// fails with status 4.
+// The command line's finishing path, given records of T(3) altered through
+// the library: a wrong record is reported as it stands, then fails with
+// status 4.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 #include "captured_stream.h"
 #include "cli/cli_error.h"
-#include "cli/command.h"
+#include "cli/report.h"
 #include "driver/builtin_term.h"
 
 namespace {
@@ -40,22 +40,22 @@ TEST_P(CheckAndReport, ReportsTheRecordThenItsCheck) {
     const check_case& c = GetParam();
     std::vector<char> a(1 << 12), b(1 << 12);
     const int32_t length = write_level(a.data(), 3);
-    const std::string initial(a.data(), static_cast<size_t>(length));
     run_record rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()), length,
                                  c.max_steps, nullptr);
     if (c.altered) rec.steps--;
     cli_options options;
     options.source = term_source::level;
-    options.level = 3;
-    options.max_steps = c.max_steps;
+    options.plan.level = 3;
+    options.plan.max_steps = c.max_steps;
     options.json = true;
     options.stats = true;
-    options.verify = c.verify;
+    options.plan.verify = c.verify;
+    const measurement m{{rec}, run_times{{0.001}}, {}, false};
     captured_stream out, err;
+    run_report writer(options, out.file);
     int status = 0;
     try {
-        status =
-            check_and_report(options, rec, run_times{{0.001}}, initial, false, out.file, err.file);
+        status = finish_measurement(options, options.plan, m, writer, out.file, err.file);
         EXPECT_EQ(*c.failure, '\0');
     } catch (const cli_error& e) {
         status = e.exit_status;
@@ -95,9 +95,11 @@ TEST(CheckAndReport, TheTextReportComesBeforeTheFailure) {
     rec.work_bytes++;
     cli_options options;
     options.source = term_source::level;
-    options.level = 3;
+    options.plan.level = 3;
+    const measurement m{{rec}, run_times{{0.001}}, {}, false};
     captured_stream out, err;
-    EXPECT_THROW(check_and_report(options, rec, run_times{{0.001}}, "", false, out.file, err.file),
+    run_report writer(options, out.file);
+    EXPECT_THROW(finish_measurement(options, options.plan, m, writer, out.file, err.file),
                  cli_error);
     EXPECT_TRUE(std::regex_match(out.text(), std::regex("K\nTempo = [0-9]+\\.[0-9]{6}")))
         << out.text();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/builtin_term.h"
-#include "driver/copies.h"
+#include "driver/machine.h"
 #include "driver/machine.h"
 #include "reduz_process.h"
 

@@ -81,7 +81,7 @@ TEST(CliJson, ContextNamesTheMachine) {
     ASSERT_EQ(r.exit_status, 0);
     const json context = json::parse(r.out)["context"];
     EXPECT_TRUE(context["cpu"].is_string());
-    EXPECT_TRUE(context["path"].is_string());
+    EXPECT_TRUE(context["kernel_set"].is_string());
     EXPECT_TRUE(context["huge_pages"].is_boolean());
     const int64_t l1d = context["caches"]["l1d"], l2 = context["caches"]["l2"],
                   l3 = context["caches"]["l3"];
@@ -251,7 +251,7 @@ TEST(CliStats, GivesTheRecordAfterTheContext) {
     process_result r = run_reduz({"--term", "S(KI)Kab", "--stats"});
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_TRUE(std::regex_search(
-        r.err, std::regex("^context: cpu [^\n]+, copy path [^\n]+, huge pages (yes|no)\n"
+        r.err, std::regex("^context: cpu [^\n]+, kernel set [^\n]+, huge pages (yes|no)\n"
                           "kernels: copy: [^\n]+; move: [^\n]+\n"
                           "machine: caches l1d [0-9]+, l2 [0-9]+, l3 [0-9]+ bytes, memory [0-9]+ "
                           "bytes, thp [a-z]+, governor [^\n]+, kernel [^\n]+, compiler [^\n]+\n"

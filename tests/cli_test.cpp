@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "reduz_process.h"
 
 namespace {
@@ -270,16 +272,48 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// Every option the command line defines has a line of --help.
 TEST(Cli, HelpGivesEveryOptionALine) {
     process_result r = run_reduz({"--help"});
     EXPECT_EQ(r.exit_status, 0);
-    for (const char* option :
-         {"--help", "--version", "--level N", "--term TEXT", "--file PATH", "--max-steps N",
-          "--engine NAME", "--capacity BYTES", "--json", "--stats", "--trace", "--profile FILE",
-          "--progress", "--repeat N", "--sweep LIST", "--verify"}) {
-        std::regex line("\n  (-h,)?"s + option + " +[a-z][^\n]+\n");
+    for (const std::string& option : option_names()) {
+        std::regex line("\n  (-h,)?" + option + "( [A-Za-z|]+)? +[a-z][^\n]+\n");
         EXPECT_TRUE(std::regex_search(r.out, line)) << option;
     }
+}
+
+// A value that each option takes in a run, for the options that exclude
+// each other.
+const std::map<std::string, std::vector<std::string>> option_samples = {
+    {"--level", {"--level", "2"}},          {"--term", {"--term", "K"}},
+    {"--file", {"--file", "-"}},            {"--max-steps", {"--max-steps", "1"}},
+    {"--trace", {"--trace"}},               {"--profile", {"--profile", "/dev/null"}},
+    {"--progress", {"--progress"}},         {"--repeat", {"--repeat", "2"}},
+    {"--copies", {"--copies", "1"}},        {"--sweep", {"--sweep", "2"}},
+};
+
+// Each pair that the footer of --help says excludes each other is refused
+// before anything runs, whichever comes first.
+TEST(Cli, TheExclusionsOfTheHelpAreRefused) {
+    const std::string help = run_reduz({"--help"}).out;
+    const std::regex exclusion_line("\n(--[a-z-]+) takes (no|neither|none of) ([^:]+):");
+    int pairs = 0;
+    for (std::sregex_iterator it(help.begin(), help.end(), exclusion_line), end; it != end; ++it) {
+        const std::string option = (*it)[1];
+        const std::string excluded_list = (*it)[3];
+        const std::regex name("--[a-z-]+");
+        for (std::sregex_iterator e(excluded_list.begin(), excluded_list.end(), name);
+             e != std::sregex_iterator(); ++e) {
+            std::vector<std::string> args = option_samples.at(option);
+            const std::vector<std::string>& other = option_samples.at(e->str());
+            args.insert(args.end(), other.begin(), other.end());
+            const process_result refused = run_reduz(args, "K");
+            EXPECT_EQ(refused.exit_status, 2) << option << " with " << e->str();
+            EXPECT_EQ(refused.out, "") << option << " with " << e->str();
+            pairs++;
+        }
+    }
+    EXPECT_GE(pairs, 10);
 }
 
 TEST(Cli, VersionPrintsTheVersion) {

@@ -1,9 +1,7 @@
 // The check of copies of a run, given records altered through the library:
 // each copy against the formulas and against the first copy, the first
-// failure named by its copy; and check and report, which reports the set
+// failure named by its copy; and the finishing path, which reports the set
 // before it fails with status 4.
-#include "cli/copies_check.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,15 +12,17 @@
 #include <vector>
 
 #include "cli/cli_error.h"
-#include "cli/command.h"
+#include "cli/report.h"
 #include "driver/builtin_term.h"
+#include "driver/measurement.h"
+#include "driver/result_check.h"
 
 namespace {
 
 // Three copies of T(3) (32 steps, to K) in buffers of their own.
 struct three_copies {
     std::vector<std::vector<char>> buffers;
-    copies_outcome outcome;
+    measurement outcome;
     three_copies() {
         for (int k = 0; k < 3; k++) {
             buffers.emplace_back(1 << 12);
@@ -30,7 +30,7 @@ struct three_copies {
             char* a = buffers[2 * k].data();
             outcome.records.push_back(reduce_term(a, buffers[2 * k + 1].data(), 1 << 12,
                                                   write_level(a, 3), no_step_limit, nullptr));
-            outcome.copy_seconds.push_back(0.001 * (k + 1));
+            outcome.replica_seconds.push_back(0.001 * (k + 1));
         }
     }
 };
@@ -38,8 +38,8 @@ struct three_copies {
 cli_options level_options(bool of_a_level) {
     cli_options options;
     options.source = of_a_level ? term_source::level : term_source::text;
-    options.level = 3;
-    options.copies = 3;
+    options.plan.level = of_a_level ? 3 : 0;
+    options.plan.replicas = 3;
     return options;
 }
 
@@ -59,7 +59,7 @@ TEST_P(CopiesCheck, NamesTheFirstCopyThatFails) {
     const copies_check_case& c = GetParam();
     three_copies copies;
     c.alter(copies.outcome.records);
-    const run_check check = check_copies(level_options(c.of_a_level), copies.outcome.records);
+    const run_check check = check_set(level_options(c.of_a_level).plan, copies.outcome.records);
     EXPECT_STREQ(check_basis_name(check.basis), c.basis);
     EXPECT_EQ(check.failure, c.failure);
 }
@@ -99,17 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The set is reported, its first copy's record with every copy's time,
 // before the failure.
-TEST(CopiesCheck, CheckAndReportFailsAfterTheReport) {
+TEST(CopiesCheck, TheFinishingPathFailsAfterTheReport) {
     three_copies copies;
     copies.outcome.records[1].unwraps++;
     cli_options options = level_options(true);
     options.json = true;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
+    copies.outcome.times = run_times{{0.003}};
+    run_report writer(options, out);
     int status = 0;
     try {
-        check_and_report(options, copies.outcome.records[0], run_times{{0.003}}, "", false, out,
-                         err, &copies.outcome);
+        finish_measurement(options, options.plan, copies.outcome, writer, out, err);
     } catch (const cli_error& e) {
         status = e.exit_status;
         EXPECT_STREQ(e.what(), "result check failed: copy 2: unwraps was 15, should be 14");

@@ -261,11 +261,11 @@ TEST(KernelSetsDeathTest, TheUnsupportedSetsKernelsAbort) {
     EXPECT_DEATH(unsupported_kernel_set.scan(bytes, &pos), "");
 }
 
-// Run with REDUZ_COPY_PATH set (ctest does so for the portable path): the
+// Run with REDUZ_KERNEL_SET set (ctest does so for the portable set): the
 // set named there is the one whose kernels the steps call.
-TEST(ForcedCopyPath, TheNamedPathIsInUseFromTheStart) {
-    const char* forced = std::getenv("REDUZ_COPY_PATH");
-    if (forced == nullptr) GTEST_SKIP() << "REDUZ_COPY_PATH is not set";
+TEST(ForcedKernelSet, TheNamedSetIsInUseFromTheStart) {
+    const char* forced = std::getenv("REDUZ_KERNEL_SET");
+    if (forced == nullptr) GTEST_SKIP() << "REDUZ_KERNEL_SET is not set";
     EXPECT_STREQ(kernel_set_in_use->name, forced);
     EXPECT_EQ(kernel_set_in_use, &find_kernel_set(forced));
 }

@@ -24,7 +24,7 @@ TEST(Machine, MemoryAndCpusArePlausible) {
     EXPECT_GT(physical_memory_bytes(), int64_t{1} << 27);
     EXPECT_GT(available_memory_bytes(), 0);
     EXPECT_LE(available_memory_bytes(), physical_memory_bytes());
-    EXPECT_GE(available_cpus(), 1);
+    EXPECT_GE(cpus_available().size(), 1u);
 }
 
 TEST(Machine, NamesTheHugePageModeTheKernelAndTheCompiler) {

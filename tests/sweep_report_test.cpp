@@ -10,7 +10,7 @@
 
 #include "captured_stream.h"
 #include "cli/cli_error.h"
-#include "cli/sweep.h"
+#include "cli/sweep_report.h"
 #include "driver/builtin_term.h"
 
 namespace {
@@ -24,22 +24,30 @@ struct level_run {
                           write_level(a.data(), n), no_step_limit, nullptr)) {}
 };
 
+// The sweep's level of T(n), measured as m, through the finishing path.
+int finish_level(const cli_options& options, int n, const measurement& m, sweep_report& report,
+                 captured_stream& out, captured_stream& err) {
+    return finish_measurement(options, plan_of_level(options.plan, n), m, report, out.file,
+                              err.file);
+}
+
 // T(2), then T(3) with one step too few: the CSV or the JSON array holds both
 // and is closed, standard error holds nothing without --stats.
 TEST(SweepReport, AFailingLevelEndsTheReportAndIsNamed) {
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json ? "--json" : "csv");
         cli_options options;
-        options.sweep_levels = {2, 3, 4};
+        options.plan.sweep_levels = {2, 3, 4};
         options.json = json;
         captured_stream out, err;
-        sweep_report report(options, out.file, err.file);
+        sweep_report report(options, out.file);
         const level_run good(2);
-        report.add(2, good.rec, run_times{{0.001}}, "", false);
+        finish_level(options, 2, {{good.rec}, run_times{{0.001}}, {}, false}, report, out, err);
         level_run altered(3);
         altered.rec.steps--;
         try {
-            report.add(3, altered.rec, run_times{{0.002}}, "", false);
+            finish_level(options, 3, {{altered.rec}, run_times{{0.002}}, {}, false}, report, out,
+                         err);
             ADD_FAILURE() << "the altered record passed";
         } catch (const cli_error& e) {
             EXPECT_EQ(e.exit_status, exit_check_failed);
@@ -66,18 +74,19 @@ TEST(SweepReport, AFailingLevelEndsTheReportAndIsNamed) {
 // whose second copy went astray fails, that copy named.
 TEST(SweepReport, CopiesCountTogetherAndAStrayCopyFails) {
     cli_options options;
-    options.sweep_levels = {2, 3};
-    options.copies = 2;
+    options.plan.sweep_levels = {2, 3};
+    options.plan.replicas = 2;
     captured_stream out, err;
-    sweep_report report(options, out.file, err.file);
+    sweep_report report(options, out.file);
     const level_run two(2);
-    const copies_outcome both_good{{two.rec, two.rec}, {0.001, 0.001}};
-    report.add(2, two.rec, run_times{{0.001}}, "", false, &both_good);
+    finish_level(options, 2, {{two.rec, two.rec}, run_times{{0.001}}, {0.001, 0.001}, false},
+                 report, out, err);
     level_run three(3), astray(3);
     astray.rec.steps--;
-    const copies_outcome second_astray{{three.rec, astray.rec}, {0.002, 0.002}};
     try {
-        report.add(3, three.rec, run_times{{0.002}}, "", false, &second_astray);
+        finish_level(options, 3,
+                     {{three.rec, astray.rec}, run_times{{0.002}}, {0.002, 0.002}, false}, report,
+                     out, err);
         ADD_FAILURE() << "the stray copy passed";
     } catch (const cli_error& e) {
         EXPECT_EQ(e.exit_status, exit_check_failed);

@@ -6,10 +6,26 @@
 #include <string>
 
 constexpr int exit_ok = 0;
-constexpr int exit_failed = 1;        // the run could not finish: no room, or a write failed
-constexpr int exit_bad_input = 2;     // a bad term, file or option; nothing was run
-constexpr int exit_limited = 3;       // --max-steps was reached
-constexpr int exit_check_failed = 4;  // the record of the run is not what it should be
+constexpr int exit_failed = 1;
+constexpr int exit_bad_input = 2;
+constexpr int exit_limited = 3;
+constexpr int exit_check_failed = 4;
+
+struct exit_status_meaning {
+    int status;
+    const char* meaning;
+};
+
+// Every exit status with what it means, in the order --help gives them.
+inline constexpr exit_status_meaning exit_statuses[] = {
+    {exit_ok, "the term was reduced as far as it goes (done, no-rule, missing-items)"},
+    {exit_limited, "--max-steps was reached"},
+    {exit_failed,
+     "the run could not finish (a step would not fit the buffer, not enough memory, or the "
+     "profile or a report could not be written)"},
+    {exit_bad_input, "bad input: a term, file, option or kernel set refused before any run"},
+    {exit_check_failed, "the record of the run failed its check"},
+};
 
 // An error that ends the program with the message and the exit status.
 struct cli_error : std::runtime_error {

@@ -4,10 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "copies_check.h"
+#include "driver/record_figures.h"
 #include "driver/run_warnings.h"
 #include "driver/term_hash.h"
-#include "options.h"
 
 namespace {
 
@@ -40,15 +39,16 @@ nlohmann::ordered_json head_counts(const run_record& rec) {
     return heads;
 }
 
-// The workload as an object: the level of T(n), or the term's hash as 16
-// lower-case hex digits.
-nlohmann::ordered_json workload_object(const run_workload& workload) {
-    nlohmann::ordered_json object = {{"engine", workload.engine}, {"capacity", workload.capacity}};
-    if (workload.level != 0) {
-        object["level"] = workload.level;
+// What was run: the level of T(n), or the term's hash as 16 lower-case hex
+// digits.
+nlohmann::ordered_json workload_object(const run_plan& plan) {
+    nlohmann::ordered_json object = {{"engine", engine_name(plan.engine)},
+                                     {"capacity", plan.capacity}};
+    if (plan.level != 0) {
+        object["level"] = plan.level;
     } else {
         char hex[17];
-        std::snprintf(hex, sizeof hex, "%016" PRIx64, workload.term_hash);
+        std::snprintf(hex, sizeof hex, "%016" PRIx64, fnv1a_64(plan.term));
         object["term_hash"] = hex;
     }
     return object;
@@ -56,12 +56,11 @@ nlohmann::ordered_json workload_object(const run_workload& workload) {
 
 // Where the run was measured, with the warnings of where its figures may
 // mislead.
-nlohmann::ordered_json context_object(const run_workload& workload, const run_record& rec,
-                                      const run_times& times, const run_context& context,
-                                      int copies) {
+nlohmann::ordered_json context_object(const run_plan& plan, const measurement& m,
+                                      const run_context& context) {
     return {
         {"cpu", context.cpu},
-        {"path", context.copy_path},
+        {"kernel_set", context.kernel_set},
         {"kernels", context.kernels},
         {"huge_pages", context.huge_pages},
         {"caches",
@@ -71,65 +70,52 @@ nlohmann::ordered_json context_object(const run_workload& workload, const run_re
         {"kernel", context.kernel},
         {"governor", context.governor},
         {"compiler", context.compiler},
-        {"warnings", run_warnings(rec, times, context,
-                                   workload.engine == engine_name(engine_kind::copy), copies)},
+        {"warnings", run_warnings(m.records[0], m.times, context,
+                                   traits_of(plan.engine).copies_whole_term, m.runs_at_once())},
     };
 }
 
 }  // namespace
 
-run_workload workload_of(const cli_options& options, std::string_view initial_term) {
-    run_workload workload;
-    workload.engine = engine_name(options.engine);
-    workload.capacity = options.capacity;
-    workload.level = level_of(options);
-    if (term_given_as_bytes(options)) workload.term_hash = fnv1a_64(initial_term);
-    return workload;
-}
-
-std::string json_report_text(const run_workload& workload, const run_record& rec,
-                             const run_times& times, const run_context& context,
-                             const run_check& check, const std::vector<double>& copy_seconds) {
-    const int copies = runs_at_once(copy_seconds);
+std::string json_report_text(const run_plan& plan, const measurement& m, const run_check& check,
+                             const run_context& context) {
+    const run_record& rec = m.records[0];
     nlohmann::ordered_json report = {
         {"version", REDUZ_VERSION},
-        {"workload", workload_object(workload)},
+        {"workload", workload_object(plan)},
         {"term", bytes_as_code_points(rec.final_term, static_cast<size_t>(rec.final_length))},
         {"stop", stop_name(rec.stop)},
-        {"steps", rec.steps},
-        {"unwraps", rec.unwraps},
-        {"heads", head_counts(rec)},
-        {"initial_length", rec.initial_length},
-        {"peak_length", rec.peak_length},
-        {"peak_step", rec.peak_step},
-        {"final_length", rec.final_length},
-        {"work_bytes", rec.work_bytes},
-        {"moved_bytes", rec.moved_bytes},
     };
-    if (!copy_seconds.empty()) {
-        report["copies"] = copies;
-        report["copy_seconds"] = copy_seconds;
+    for (const record_figure& f : record_figures) {
+        if (f.key == nullptr) continue;
+        if (f.value == nullptr) {
+            report[f.key] = head_counts(rec);
+        } else {
+            report[f.key] = rec.*f.value;
+        }
     }
-    report["seconds"] = times.median();
-    report["bytes_per_second"] = times.bytes_per_second(copies * rec.work_bytes);
+    if (!m.replica_seconds.empty()) {
+        report["copies"] = m.runs_at_once();
+        report["copy_seconds"] = m.replica_seconds;
+    }
+    report["seconds"] = m.times.median();
+    report["bytes_per_second"] = m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes);
     report["check"] = check_basis_name(check.basis);
-    report["context"] = context_object(workload, rec, times, context, copies);
-    if (times.seconds.size() > 1) {
-        report["runs"] = times.seconds;
-        report["min"] = times.min();
-        report["median"] = times.median();
-        report["max"] = times.max();
-        report["cv"] = times.cv();
+    report["context"] = context_object(plan, m, context);
+    if (m.times.seconds.size() > 1) {
+        report["runs"] = m.times.seconds;
+        report["min"] = m.times.min();
+        report["median"] = m.times.median();
+        report["max"] = m.times.max();
+        report["cv"] = m.times.cv();
     }
     // The term is valid UTF-8 by now; the replacement only guards the CPU
     // name, which comes from the system.
     return report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void write_json_report(std::FILE* out, const run_workload& workload, const run_record& rec,
-                       const run_times& times, const run_context& context, const run_check& check,
-                       const std::vector<double>& copy_seconds) {
-    const std::string text =
-        json_report_text(workload, rec, times, context, check, copy_seconds) + '\n';
+void write_json_report(std::FILE* out, const run_plan& plan, const measurement& m,
+                       const run_check& check, const run_context& context) {
+    const std::string text = json_report_text(plan, m, check, context) + '\n';
     std::fwrite(text.data(), 1, text.size(), out);
 }

@@ -5,18 +5,59 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "cli_error.h"
-#include "copies_limits.h"
 #include "driver/buffers.h"
 #include "driver/builtin_term.h"
-#include "driver/copies.h"
 #include "driver/machine.h"
 #include "level_list.h"
 
 namespace {
+
+// Options that exclude others, each with the reason; --help's footer and
+// CLI11's refusals are both made from this table.
+struct exclusion {
+    const char* option;
+    std::vector<const char*> excluded;
+    const char* reason;
+};
+
+const exclusion exclusions[] = {
+    {"--level", {"--term", "--file"}, "one term a run"},
+    {"--term", {"--file"}, "one term a run"},
+    {"--sweep", {"--level", "--term", "--file"}, "the sweep runs the levels of its list"},
+    {"--sweep", {"--max-steps"}, "a level cut short is not its run"},
+    {"--sweep", {"--trace", "--profile"}, "they would be timed with the runs"},
+    {"--sweep", {"--progress"}, "one line cannot show N runs"},
+    {"--repeat", {"--trace", "--profile"}, "they would be timed with the runs"},
+    {"--copies", {"--trace", "--profile"}, "they would be timed with the runs"},
+    {"--copies", {"--progress"}, "one line cannot show N runs"},
+    {"--progress", {"--trace"}, "the trace's lines would break the progress line"},
+};
+
+// The footer of --help: the exclusions with their reasons, the exit
+// statuses and the kernel-set variable.
+std::string help_footer() {
+    std::string footer;
+    for (const exclusion& e : exclusions) {
+        const size_t n = e.excluded.size();
+        footer += std::string(e.option) + (n == 1 ? " takes no " : n == 2 ? " takes neither " : " takes none of ");
+        for (size_t i = 0; i < n; i++)
+            footer += (i == 0 ? "" : n == 2 ? " nor " : i + 1 == n ? " and " : ", ") +
+                      std::string(e.excluded[i]);
+        footer += ": " + std::string(e.reason) + ".\n";
+    }
+    footer += "Exit status:";
+    for (const exit_status_meaning& e : exit_statuses)
+        footer += " " + std::to_string(e.status) + " " + e.meaning + (&e == std::end(exit_statuses) - 1 ? "." : ",");
+    footer +=
+        "\nEnvironment: REDUZ_KERNEL_SET=NAME forces a kernel set (portable, avx2, avx512, sized, "
+        "as this CPU runs them); REDUZ_COPY_PATH is its old name.";
+    return footer;
+}
 
 // Help with one line an option: its name, the name of its value and what it
 // does, without the list of the options it excludes.
@@ -63,56 +104,17 @@ const std::string capacity_help =
     "hold terms of up to BYTES bytes with their NUL (default: " + std::to_string(buffer_capacity) +
     ")";
 
-// Which of the three term options was given, if any; CLI11 has already made
-// sure that at most one was.
-term_source chosen_source(const CLI::Option* level, const CLI::Option* term,
-                          const CLI::Option* file) {
-    if (level->count() > 0) return term_source::level;
-    if (term->count() > 0) return term_source::text;
-    if (file->count() > 0) return term_source::file;
-    return term_source::builtin;
-}
-
-// Why the engine cannot run with the capacity: above what its positions
-// reach, or buffers beyond the machine's memory.
-std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity) {
-    if (engine == engine_kind::copy && capacity > largest_copy_capacity)
-        return std::to_string(capacity) + " is above the copy engine's largest, " +
-               std::to_string(largest_copy_capacity) + " bytes (its positions are 32-bit)";
-    const int buffers = buffers_taken(engine);
-    const int64_t memory = physical_memory_bytes();
-    if (capacity > memory / buffers) {
-        return std::string(buffers == 2 ? "the copy engine's two buffers need "
-                                        : "the fast engine's buffer needs ") +
-               std::to_string(capacity * buffers) + " bytes, and this machine has " +
-               std::to_string(memory) + " bytes of memory";
-    }
-    return std::nullopt;
-}
-
-// Why the options cannot run: the capacity, for the engine and, with
-// --verify, for the other engine.
-std::optional<std::string> engines_refusal(const cli_options& options) {
-    if (std::optional<std::string> refusal = capacity_refusal(options.engine, options.capacity))
-        return "--capacity: " + *refusal;
-    if (!options.verify) return std::nullopt;
-    const engine_kind other = other_engine(options.engine);
-    if (std::optional<std::string> refusal = capacity_refusal(other, options.capacity))
-        return "--verify: the " + std::string(engine_name(other)) +
-               " engine cannot check the run: " + *refusal;
-    return std::nullopt;
-}
-
-// Why the level cannot run: its longest term would not fit the capacity with
-// its NUL. The capacity has been checked first, which bounds the largest level.
-std::optional<std::string> level_refusal(const cli_options& options) {
-    if (options.source != term_source::level) return std::nullopt;
-    const int largest = largest_level(options.capacity);
-    if (options.level >= 1 && options.level <= largest) return std::nullopt;
-    const std::string limit =
-        largest == 0 ? "no level fits" : "the levels run from 1 to " + std::to_string(largest);
-    return "--level: " + std::to_string(options.level) + " is out of range: with a capacity of " +
-           std::to_string(options.capacity) + " bytes " + limit;
+// The copies that TEXT names: a whole number from 1 to the CPUs this process
+// may use, or "all", one a CPU; nullopt for anything else.
+std::optional<int> parse_copies(const std::string& text) {
+    const int cpus = static_cast<int>(cpus_available().size());
+    if (text == "all") return cpus;
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int copies = std::atoi(text.c_str());
+    if (copies < 1 || copies > cpus) return std::nullopt;
+    return copies;
 }
 
 // A check that the text names copies as parse_copies takes them.
@@ -127,84 +129,124 @@ CLI::Validator copies_check() {
         "");
 }
 
-}  // namespace
+// What the options are read into before they become the plan.
+struct option_values {
+    std::string engine = engine_name(engine_kind::copy);
+    std::string copies;
+    std::string sweep;
+};
 
-const char* engine_name(engine_kind engine) {
-    return engine == engine_kind::copy ? "copy" : "fast";
+// The command line's options, bound to where their values go.
+void define_options(CLI::App& app, cli_options& options, option_values& values) {
+    run_plan& plan = options.plan;
+    app.footer(help_footer());
+    app.formatter(std::make_shared<one_line_formatter>());
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");
+    app.add_option("--level", plan.level, level_help)->type_name("N");
+    app.add_option("--term", plan.term, "reduce TEXT, taken byte for byte")->type_name("TEXT");
+    app.add_option("--file", options.file_path,
+                   "reduce the term in PATH (- for standard input), less one trailing newline")
+        ->type_name("PATH");
+    app.add_option("--engine", values.engine,
+                   "reduce with the engine NAME: copy, the benchmark's (the default), or fast")
+        ->check(CLI::IsMember({engine_name(engine_kind::copy), engine_name(engine_kind::fast)})
+                    .description(""))
+        ->type_name("NAME");
+    app.add_option("--capacity", plan.capacity, capacity_help)
+        ->check(in_range<int64_t>(1, std::numeric_limits<int64_t>::max()))
+        ->type_name("BYTES");
+    app.add_option("--max-steps", plan.max_steps, "stop after N steps")
+        ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
+        ->type_name("N");
+    app.add_flag("--json", options.json, "write the report as one JSON object");
+    app.add_flag("--stats", options.stats, "write the record of the run to standard error");
+    app.add_flag("--trace", options.trace,
+                 "write every term, as STEP<TAB>TERM, to standard error");
+    app.add_option("--profile", options.profile_path,
+                   "write step,head,length of every step to the CSV FILE")
+        ->type_name("FILE");
+    app.add_flag("--progress", options.progress, "show the run's progress on standard error");
+    app.add_option("--repeat", plan.repeat,
+                   "run N times, each from the initial term, N up to " +
+                       std::to_string(largest_repeat))
+        ->check(in_range(1, largest_repeat, ", as every time is kept"))
+        ->type_name("N");
+    app.add_option("--copies", values.copies,
+                   "run N copies at once, each on a CPU of its own (all: one a CPU)")
+        ->check(copies_check())
+        ->type_name("N|all");
+    app.add_option("--sweep", values.sweep,
+                   "run T(N) for every level of LIST, such as 2-20:2,30-100:10,500, and write a "
+                   "CSV row of figures for each")
+        ->type_name("LIST");
+    app.add_flag("--verify", options.plan.verify,
+                 "check the run against the other engine's run of the same term");
+    for (const exclusion& e : exclusions)
+        for (const char* excluded : e.excluded) app.get_option(e.option)->excludes(excluded);
 }
+
+// Which of the three term options was given, if any; CLI11 has already made
+// sure that at most one was.
+term_source chosen_source(const CLI::App& app) {
+    if (app.count("--level") > 0) return term_source::level;
+    if (app.count("--term") > 0) return term_source::text;
+    if (app.count("--file") > 0) return term_source::file;
+    return term_source::builtin;
+}
+
+// Why the options cannot run: the capacity, for the engine and, with
+// --verify, for the other engine.
+std::optional<std::string> engines_refusal(const run_plan& plan) {
+    if (std::optional<std::string> refusal = capacity_refusal(plan.engine, plan.capacity))
+        return "--capacity: " + *refusal;
+    if (!plan.verify) return std::nullopt;
+    const engine_kind other = other_engine(plan.engine);
+    if (std::optional<std::string> refusal = capacity_refusal(other, plan.capacity))
+        return "--verify: the " + std::string(engine_name(other)) +
+               " engine cannot check the run: " + *refusal;
+    return std::nullopt;
+}
+
+// Why the level cannot run: its longest term would not fit the capacity with
+// its NUL. The capacity has been checked first, which bounds the largest level.
+std::optional<std::string> level_refusal(const cli_options& options) {
+    if (options.source != term_source::level) return std::nullopt;
+    const int largest = largest_level(options.plan.capacity);
+    if (options.plan.level >= 1 && options.plan.level <= largest) return std::nullopt;
+    const std::string limit =
+        largest == 0 ? "no level fits" : "the levels run from 1 to " + std::to_string(largest);
+    return "--level: " + std::to_string(options.plan.level) +
+           " is out of range: with a capacity of " + std::to_string(options.plan.capacity) +
+           " bytes " + limit;
+}
+
+// Why the options cannot run, in the order the checks depend on each other.
+std::optional<std::string> refusal_of(cli_options& options, const option_values& values,
+                                      const CLI::App& app) {
+    run_plan& plan = options.plan;
+    if (std::optional<std::string> refusal = engines_refusal(plan)) return refusal;
+    if (std::optional<std::string> refusal = level_refusal(options)) return refusal;
+    try {
+        // The levels of a sweep are read once the capacity that bounds them
+        // is known good, and before the copies, whose buffers they size.
+        if (app.count("--sweep") > 0) plan.sweep_levels = parse_level_list(values.sweep, plan.capacity);
+    } catch (const cli_error& e) {
+        return e.what();
+    }
+    if (std::optional<std::string> refusal = replicas_refusal(plan)) return "--copies: " + *refusal;
+    return std::nullopt;
+}
+
+}  // namespace
 
 parsed_command_line parse_options(int argc, char** argv) {
     parsed_command_line parsed;
     cli_options& options = parsed.options;
     CLI::App app{"Reduces a term of combinatory logic by string rewriting and times the run.",
                  "reduz"};
-    app.footer(
-        "At most one of --level, --term and --file, and none of them with --sweep. --repeat "
-        "and --copies take neither --trace nor --profile, --progress goes with neither --trace "
-        "nor --copies, and --sweep takes none of --trace, --profile, --progress and "
-        "--max-steps.\n"
-        "Exit status: 0 the term was reduced as far as it goes (done, no-rule, missing-items), "
-        "3 --max-steps was reached, 1 the run could not finish (a step would not fit the buffer, "
-        "or the profile or a report could not be written), 2 bad input, 4 the record of the run "
-        "failed its check.");
-    app.formatter(std::make_shared<one_line_formatter>());
-    app.set_help_flag("-h,--help", "print this help and exit");
-    app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");
-    auto* level = app.add_option("--level", options.level, level_help)->type_name("N");
-    auto* term = app.add_option("--term", options.term_text, "reduce TEXT, taken byte for byte")
-                     ->type_name("TEXT");
-    auto* file = app.add_option("--file", options.file_path,
-                                "reduce the term in PATH (- for standard input), less one "
-                                "trailing newline")
-                     ->type_name("PATH");
-    level->excludes(term)->excludes(file);
-    term->excludes(file);
-    std::string engine = engine_name(options.engine);
-    app.add_option("--engine", engine,
-                   "reduce with the engine NAME: copy, the benchmark's (the default), or fast")
-        ->check(CLI::IsMember({engine_name(engine_kind::copy), engine_name(engine_kind::fast)})
-                    .description(""))
-        ->type_name("NAME");
-    app.add_option("--capacity", options.capacity, capacity_help)
-        ->check(in_range<int64_t>(1, std::numeric_limits<int64_t>::max()))
-        ->type_name("BYTES");
-    auto* max_steps = app.add_option("--max-steps", options.max_steps, "stop after N steps")
-                          ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
-                          ->type_name("N");
-    app.add_flag("--json", options.json, "write the report as one JSON object");
-    app.add_flag("--stats", options.stats, "write the record of the run to standard error");
-    auto* trace = app.add_flag("--trace", options.trace,
-                               "write every term, as STEP<TAB>TERM, to standard error");
-    auto* profile = app.add_option("--profile", options.profile_path,
-                                   "write step,head,length of every step to the CSV FILE")
-                        ->type_name("FILE");
-    auto* progress =
-        app.add_flag("--progress", options.progress, "show the run's progress on standard error");
-    auto* repeat = app.add_option("--repeat", options.repeat,
-                                  "run N times, each from the initial term, N up to " +
-                                      std::to_string(largest_repeat))
-                       ->check(in_range(1, largest_repeat, ", as every time is kept"))
-                       ->type_name("N");
-    repeat->excludes(trace)->excludes(profile);
-    std::string copies_text;
-    auto* copies = app.add_option("--copies", copies_text,
-                                  "run N copies at once, each on a CPU of its own (all: one a CPU)")
-                       ->check(copies_check())
-                       ->type_name("N|all");
-    // --progress would show one line for N runs at once.
-    copies->excludes(trace)->excludes(profile)->excludes(progress);
-    progress->excludes(trace);
-    std::string sweep_list;
-    auto* sweep =
-        app.add_option("--sweep", sweep_list,
-                       "run T(N) for every level of LIST, such as 2-20:2,30-100:10,500, and "
-                       "write a CSV row of figures for each")
-            ->type_name("LIST");
-    // A level of a sweep that stopped short would not be its run of T(n).
-    for (CLI::Option* excluded : {level, term, file, trace, profile, progress, max_steps})
-        sweep->excludes(excluded);
-    app.add_flag("--verify", options.verify,
-                 "check the run against the other engine's run of the same term");
+    option_values values;
+    define_options(app, options, values);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -215,39 +257,25 @@ parsed_command_line parse_options(int argc, char** argv) {
         parsed.exit_status = exit_bad_input;
         return parsed;
     }
-    options.source = chosen_source(level, term, file);
-    options.engine =
-        engine == engine_name(engine_kind::fast) ? engine_kind::fast : engine_kind::copy;
-    if (copies->count() > 0) options.copies = *parse_copies(copies_text);
-    std::optional<std::string> refusal = engines_refusal(options);
-    if (!refusal) refusal = level_refusal(options);
-    try {
-        // The levels of a sweep are read once the capacity that bounds them
-        // is known good, and before the copies, whose buffers they size.
-        if (!refusal && sweep->count() > 0)
-            options.sweep_levels = parse_level_list(sweep_list, options.capacity);
-    } catch (const cli_error& e) {
-        refusal = e.what();
-    }
-    if (!refusal) refusal = copies_refusal(options);
-    if (refusal) {
+    run_plan& plan = options.plan;
+    options.source = chosen_source(app);
+    if (options.source == term_source::text || options.source == term_source::file) plan.level = 0;
+    plan.engine = *engine_named(values.engine);
+    if (app.count("--copies") > 0) plan.replicas = *parse_copies(values.copies);
+    if (std::optional<std::string> refusal = refusal_of(options, values, app)) {
         report_error(*refusal);
         parsed.exit_status = exit_bad_input;
     }
     return parsed;
 }
 
-bool term_given_as_bytes(const cli_options& options) {
-    return options.source == term_source::text || options.source == term_source::file;
-}
-
-int level_of(const cli_options& options) {
-    switch (options.source) {
-        case term_source::builtin:
-            return builtin_level;
-        case term_source::level:
-            return options.level;
-        default:
-            return 0;
-    }
+std::vector<std::string> option_names() {
+    CLI::App app;
+    cli_options options;
+    option_values values;
+    define_options(app, options, values);
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options())
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    return names;
 }

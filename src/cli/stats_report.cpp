@@ -1,12 +1,10 @@
 #include "stats_report.h"
 
 #include <cinttypes>
-#include <cstring>
 #include <string>
 
-#include "copies_check.h"
+#include "driver/record_figures.h"
 #include "driver/run_warnings.h"
-#include "options.h"
 
 namespace {
 
@@ -54,41 +52,38 @@ void write_machine(std::FILE* out, const run_context& context) {
                  context.kernel.c_str(), context.compiler.c_str());
 }
 
-// The copies' line: how many, and the min, median and max of their times.
-void write_copies(std::FILE* out, const std::vector<double>& copy_seconds) {
-    const run_times times{copy_seconds};
+// The replicas' line: how many, and the min, median and max of their times.
+void write_copies(std::FILE* out, const std::vector<double>& replica_seconds) {
+    const run_times times{replica_seconds};
     std::fprintf(out, "copies: %zu, each min %.6f s, median %.6f s, max %.6f s\n",
-                 copy_seconds.size(), times.min(), times.median(), times.max());
+                 replica_seconds.size(), times.min(), times.median(), times.max());
 }
 
 }  // namespace
 
-void write_stats_report(std::FILE* out, const char* engine, const run_record& rec,
-                        const run_times& times, const run_context& context,
-                        const run_check& check, const std::vector<double>& copy_seconds) {
-    const int copies = runs_at_once(copy_seconds);
-    std::fprintf(out, "context: cpu %s, copy path %s, huge pages %s\n", context.cpu.c_str(),
-                 context.copy_path.c_str(), context.huge_pages ? "yes" : "no");
+void write_stats_report(std::FILE* out, const run_plan& plan, const measurement& m,
+                        const run_check& check, const run_context& context) {
+    const run_record& rec = m.records[0];
+    std::fprintf(out, "context: cpu %s, kernel set %s, huge pages %s\n", context.cpu.c_str(),
+                 context.kernel_set.c_str(), context.huge_pages ? "yes" : "no");
     std::fprintf(out, "kernels: %s\n", context.kernels.c_str());
     write_machine(out, context);
     for (const std::string& warning :
-         run_warnings(rec, times, context, std::strcmp(engine, engine_name(engine_kind::copy)) == 0,
-                      copies))
+         run_warnings(rec, m.times, context, traits_of(plan.engine).copies_whole_term,
+                      m.runs_at_once()))
         std::fprintf(out, "warning: %s\n", warning.c_str());
-    std::fprintf(out, "engine: %s\n", engine);
+    std::fprintf(out, "engine: %s\n", engine_name(plan.engine));
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));
     std::fprintf(out, "check: %s\n", check_basis_name(check.basis));
-    std::fprintf(out, "steps: %" PRId64 "\n", rec.steps);
-    std::fprintf(out, "unwraps: %" PRId64 "\n", rec.unwraps);
-    write_head_counts(out, rec);
-    std::fprintf(out, "initial length: %" PRId64 " bytes\n", rec.initial_length);
-    std::fprintf(out, "peak length: %" PRId64 " bytes after step %" PRId64 "\n", rec.peak_length,
-                 rec.peak_step);
-    std::fprintf(out, "final length: %" PRId64 " bytes\n", rec.final_length);
-    std::fprintf(out, "work: %" PRId64 " bytes\n", rec.work_bytes);
-    std::fprintf(out, "moved: %" PRId64 " bytes\n", rec.moved_bytes);
-    write_times(out, times);
-    if (!copy_seconds.empty()) write_copies(out, copy_seconds);
+    for (const record_figure& f : record_figures) {
+        if (f.value == nullptr) {
+            write_head_counts(out, rec);
+        } else if (f.stats_format != nullptr) {
+            std::fprintf(out, f.stats_format, rec.*f.value);
+        }
+    }
+    write_times(out, m.times);
+    if (!m.replica_seconds.empty()) write_copies(out, m.replica_seconds);
     std::fprintf(out, "rate: %.3f GB/s of work\n",
-                 times.bytes_per_second(copies * rec.work_bytes) / 1e9);
+                 m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes) / 1e9);
 }

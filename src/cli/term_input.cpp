@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli_error.h"
 #include "driver/builtin_term.h"
-#include "rewriting/term.h"
+#include "rewriting/term_check.h"
 
 namespace {
 
@@ -32,62 +33,31 @@ std::string read_file(const std::string& path, size_t limit) {
     return bytes;
 }
 
-void check_fits(int64_t length, int64_t capacity) {
-    if (length >= capacity)
-        throw cli_error(exit_bad_input, "the term does not fit the " + std::to_string(capacity) +
-                                            "-byte buffer with its NUL");
+void refuse_fault(const std::optional<std::string>& fault) {
+    if (fault) throw cli_error(exit_bad_input, *fault);
 }
 
 }  // namespace
 
-std::string_view without_line_end(std::string_view text) {
-    if (text.ends_with("\r\n")) return text.substr(0, text.size() - 2);
-    if (text.ends_with('\n')) return text.substr(0, text.size() - 1);
-    return text;
-}
-
-void check_term(std::string_view text, int64_t capacity) {
-    check_fits(static_cast<int64_t>(text.size()), capacity);
-    size_t nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        throw cli_error(exit_bad_input, "NUL byte in the term at offset " + std::to_string(nul));
-    int64_t offset = check_parentheses(text.data(), static_cast<int64_t>(text.size()));
-    if (offset < 0) return;
-    const char* what =
-        text[static_cast<size_t>(offset)] == ')' ? "')' without its '('" : "'(' never closed";
-    throw cli_error(exit_bad_input, "unbalanced parentheses: " + std::string(what) + " at offset " +
-                                        std::to_string(offset));
-}
-
-namespace {
-
-// Copies a checked term and its NUL to the start of buffer.
-int64_t put_term(std::string_view text, char* buffer, int64_t capacity) {
-    check_term(text, capacity);
-    text.copy(buffer, text.size());
-    buffer[text.size()] = '\0';
-    return static_cast<int64_t>(text.size());
-}
-
-}  // namespace
-
-int64_t load_term(const cli_options& options, char* buffer) {
+void load_term(cli_options& options) {
+    run_plan& plan = options.plan;
     switch (options.source) {
         case term_source::builtin:
-        case term_source::level: {
-            const int n = level_of(options);
-            check_fits(level_length(n), options.capacity);
-            return write_level(buffer, n);
-        }
+        case term_source::level:
+            refuse_fault(term_fit_fault(level_length(plan.level), plan.capacity));
+            return;
         case term_source::text:
-            return put_term(options.term_text, buffer, options.capacity);
+            refuse_fault(term_text_fault(plan.term, plan.capacity));
+            return;
         case term_source::file: {
             // Two bytes over the capacity still tell a term that is too long,
             // whatever line end it has.
             std::string bytes =
-                read_file(options.file_path, static_cast<size_t>(options.capacity) + 2);
-            return put_term(without_line_end(bytes), buffer, options.capacity);
+                read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2);
+            bytes.resize(without_line_end(bytes).size());
+            refuse_fault(term_text_fault(bytes, plan.capacity));
+            plan.term = std::move(bytes);
+            return;
         }
     }
-    return 0;
 }

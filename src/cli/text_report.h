@@ -1,6 +1,5 @@
 // The text report, unless --json: the final term, a newline, then the time
-// line with no newline after it. The time is read between the two, so that
-// it covers writing the term.
+// line with no newline after it.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "watchers.h"
 
-void watcher_list::start(const char* term, int64_t length) {
+void watcher_list::before_run(const char* term, int64_t length) {
     for (const auto& w : watchers_) w->start(term, length);
 }
 
-void watcher_list::finish(const run_record& rec) {
+void watcher_list::after_run(const run_record& rec) {
     for (const auto& w : watchers_) w->finish(rec);
 }
 

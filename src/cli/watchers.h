@@ -1,5 +1,5 @@
 // Watchers of a run: what the trace, the profile and the progress display
-// have in common, joined into the loop's one step_observer.
+// have in common, joined into the one run_watch that a measurement takes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/loop.h"
+#include "driver/measurement.h"
 
 struct run_watcher {
     virtual ~run_watcher() = default;
@@ -22,14 +23,12 @@ struct run_watcher {
 };
 
 // The watchers of a run, called in the order they were added.
-class watcher_list {
+class watcher_list : public run_watch {
   public:
     void add(std::unique_ptr<run_watcher> watcher) { watchers_.push_back(std::move(watcher)); }
-    void start(const char* term, int64_t length);
-    void finish(const run_record& rec);
-    // The loop's observer: null when nothing watches, so that the loop does
-    // no more than the plain benchmark.
-    const step_observer* observer();
+    void before_run(const char* term, int64_t length) override;
+    void after_run(const run_record& rec) override;
+    const step_observer* observer() override;
 
   private:
     static void after_each_step(void* context, int64_t step, char head, const char* term,

@@ -1,6 +1,7 @@
 #include "buffers.h"
 
 #include "huge_pages.h"
+#include "machine.h"
 
 alignas(huge_page_bytes) char entrada[buffer_capacity];
 alignas(huge_page_bytes) char saida[buffer_capacity];

@@ -8,7 +8,7 @@
 
 struct run_context {
     std::string cpu;          // the CPU model the system reports
-    std::string copy_path;    // the copy path chosen at run time
+    std::string kernel_set;   // the kernel set in use
     std::string kernels;      // which kernels copy and move which sizes
     bool huge_pages = false;  // whether the buffers got huge pages
     cache_sizes caches;

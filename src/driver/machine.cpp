@@ -4,6 +4,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -47,6 +49,18 @@ int64_t meminfo_bytes(const std::string& name) {
 }
 
 }  // namespace
+
+std::string cpu_model() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("model name", 0) != 0) continue;
+        size_t colon = line.find(':');
+        if (colon == std::string::npos) break;
+        size_t start = line.find_first_not_of(' ', colon + 1);
+        return start == std::string::npos ? "unknown" : line.substr(start);
+    }
+    return "unknown";
+}
 
 cache_sizes read_cache_sizes() {
     cache_sizes sizes;
@@ -92,10 +106,34 @@ std::string cpu_governor() {
     return first_line("/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor");
 }
 
-int available_cpus() {
-    cpu_set_t cpus;
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
-    return CPU_COUNT(&cpus);
+std::vector<int> cpus_available() {
+    cpu_set_t set;
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return {0};
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    return cpus;
+}
+
+// In /proc/self/smaps each mapping starts with a line "start-end perms ...",
+// and its "AnonHugePages: N kB" line follows a few lines later.
+bool on_huge_pages(const char* start, int64_t size) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start);
+    const uintptr_t last = first + static_cast<uintptr_t>(size);
+    std::ifstream smaps("/proc/self/smaps");
+    bool overlapping = false;
+    int64_t huge_kb = 0;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t mapping_start, mapping_end;
+        int64_t kb;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &mapping_start, &mapping_end) ==
+            2) {
+            overlapping = mapping_start < last && first < mapping_end;
+        } else if (overlapping && std::sscanf(line.c_str(), "AnonHugePages: %" SCNd64, &kb) == 1) {
+            huge_kb += kb;
+        }
+    }
+    return huge_kb > 0;
 }
 
 std::string compiler_description() {

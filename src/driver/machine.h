@@ -1,15 +1,20 @@
-// What the machine a run is measured on is made of, read from the system so
-// that a figure can be compared only with figures from a like machine.
+// What the operating system says of the machine: what it is made of, so that
+// a figure can be compared only with figures from a like machine, and what
+// this process may use. Every reading of the system is here.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct cache_sizes {
     int64_t l1d = 0;  // bytes; 0 when the system does not say
     int64_t l2 = 0;
     int64_t l3 = 0;
 };
+
+// The first "model name" of /proc/cpuinfo, or "unknown".
+std::string cpu_model();
 
 // The data caches of the first CPU.
 cache_sizes read_cache_sizes();
@@ -29,8 +34,12 @@ std::string kernel_release();
 // none (as in most virtual machines).
 std::string cpu_governor();
 
-// The number of CPUs this process may run on.
-int available_cpus();
+// The CPUs this process may run on, in ascending order.
+std::vector<int> cpus_available();
+
+// Whether the mappings that overlap the range have any huge pages behind them
+// now.
+bool on_huge_pages(const char* start, int64_t size);
 
 // The compiler that built the program, its version and the optimisation
 // flags of the build.

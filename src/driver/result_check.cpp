@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "builtin_term.h"
+#include "engine.h"
+#include "record_figures.h"
 
 namespace {
 
@@ -11,8 +13,8 @@ std::string_view final_text(const run_record& rec) {
     return {rec.final_term, static_cast<size_t>(rec.final_length)};
 }
 
-// The figures of a record in the order a check reports them; `figure`
-// returns the message of the first that differs, if any.
+// The figures of a record in the order a check reports them; the first that
+// differs gives the failure.
 struct figure_check {
     std::string failure;
 
@@ -33,23 +35,38 @@ struct figure_check {
     }
 };
 
-std::string head_name(int byte) { return "steps with the head " + std::string(1, char(byte)); }
+std::string head_name(const record_figure& heads, int byte) {
+    return std::string(heads.check_name) + " " + char(byte);
+}
 
 }  // namespace
+
+const char* check_basis_name(check_basis basis) {
+    switch (basis) {
+        case check_basis::none:
+            return "none";
+        case check_basis::formulas:
+            return "formulas";
+        case check_basis::engines:
+            return "engines";
+    }
+    return "";
+}
 
 std::string check_level_run(const run_record& rec, int n) {
     figure_check check;
     check.text("stop", stop_name(rec.stop), stop_name(stop_reason::done));
     check.text("final term", final_text(rec), "K");
-    check.figure("steps", rec.steps, level_steps(n));
-    check.figure("unwraps", rec.unwraps, level_unwraps(n));
-    for (int byte = 0; byte < 256; byte++)
-        if (rec.heads[byte] != level_head_steps(n, char(byte)))
-            check.figure(head_name(byte), rec.heads[byte], level_head_steps(n, char(byte)));
-    check.figure("initial length", rec.initial_length, level_length(n));
-    check.figure("peak length", rec.peak_length, level_peak_length(n));
-    check.figure("peak step", rec.peak_step, level_peak_step(n));
-    check.figure("work bytes", rec.work_bytes, level_work_bytes(n));
+    for (const record_figure& f : record_figures) {
+        if (f.value == nullptr) {
+            for (int byte = 0; byte < 256; byte++)
+                if (rec.heads[byte] != level_head_steps(n, char(byte)))
+                    check.figure(head_name(f, byte), rec.heads[byte],
+                                 level_head_steps(n, char(byte)));
+        } else if (f.of_level != nullptr) {
+            check.figure(f.check_name, rec.*f.value, f.of_level(n));
+        }
+    }
     return check.failure;
 }
 
@@ -57,16 +74,61 @@ std::string check_same_run(const run_record& rec, const run_record& reference) {
     figure_check check;
     check.text("stop", stop_name(rec.stop), stop_name(reference.stop));
     check.text("final term", final_text(rec), final_text(reference));
-    check.figure("steps", rec.steps, reference.steps);
-    check.figure("unwraps", rec.unwraps, reference.unwraps);
-    for (int byte = 0; byte < 256; byte++)
-        if (rec.heads[byte] != reference.heads[byte])
-            check.figure(head_name(byte), rec.heads[byte], reference.heads[byte]);
-    check.figure("initial length", rec.initial_length, reference.initial_length);
-    check.figure("peak length", rec.peak_length, reference.peak_length);
-    check.figure("peak step", rec.peak_step, reference.peak_step);
-    check.figure("final length", rec.final_length, reference.final_length);
-    check.figure("work bytes", rec.work_bytes, reference.work_bytes);
-    check.figure("refused length", rec.refused_length, reference.refused_length);
+    for (const record_figure& f : record_figures) {
+        if (!f.engines_agree) continue;
+        if (f.value == nullptr) {
+            for (int byte = 0; byte < 256; byte++)
+                if (rec.heads[byte] != reference.heads[byte])
+                    check.figure(head_name(f, byte), rec.heads[byte], reference.heads[byte]);
+        } else {
+            check.figure(f.check_name, rec.*f.value, reference.*f.value);
+        }
+    }
     return check.failure;
+}
+
+namespace {
+
+// The check of one record of the plan's runs: against the formulas for a run
+// of T(n) to its end.
+run_check check_one(const run_plan& plan, const run_record& rec) {
+    run_check check;
+    if (plan.verify) check.basis = check_basis::engines;
+    const int n = whole_level_run(plan.level, plan.max_steps);
+    if (n == 0) return check;
+    if (!plan.verify) check.basis = check_basis::formulas;
+    check.failure = check_level_run(rec, n);
+    return check;
+}
+
+}  // namespace
+
+run_check check_set(const run_plan& plan, const std::vector<run_record>& records) {
+    run_check check;
+    for (size_t k = 0; k < records.size(); k++) {
+        check = check_one(plan, records[k]);
+        if (check.failure.empty() && k > 0) check.failure = check_same_run(records[k], records[0]);
+        if (!check.failure.empty()) {
+            if (plan.replicas > 0)
+                check.failure = "copy " + std::to_string(k + 1) + ": " + check.failure;
+            break;
+        }
+    }
+    return check;
+}
+
+std::string other_engine_failure(const run_plan& plan, const run_record& rec) {
+    const engine_kind other = other_engine(plan.engine);
+    // Kept first: at the default capacity both engines hold their terms in
+    // entrada and saida, where the run of rec left its final term.
+    const std::string final_term(rec.final_term, static_cast<size_t>(rec.final_length));
+    run_record timed = rec;
+    timed.final_term = final_term.data();
+    reducer reference_engine(other, plan.capacity, buffer_home::process);
+    const int64_t length = put_initial_term(plan, reference_engine.term());
+    const run_record reference = reference_engine.run(length, plan.max_steps, nullptr);
+    const std::string failure = check_same_run(timed, reference);
+    if (failure.empty()) return failure;
+    return "the " + std::string(engine_name(plan.engine)) + " engine's run against the " +
+           engine_name(other) + " engine's: " + failure;
 }

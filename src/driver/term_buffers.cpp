@@ -1,10 +1,10 @@
 #include "term_buffers.h"
 
 #include "buffers.h"
-#include "huge_pages.h"
+#include "machine.h"
 
-term_buffers::term_buffers(int64_t capacity, int count) : capacity_(capacity), count_(count) {
-    if (capacity == buffer_capacity) {
+term_buffers::term_buffers(int64_t capacity, int count, buffer_home home) : capacity_(capacity), count_(count) {
+    if (capacity == buffer_capacity && home == buffer_home::process) {
         prepare_buffers();
         buffers_[0] = entrada;
         buffers_[1] = saida;

@@ -1,7 +1,7 @@
 // The buffers that one run holds its terms in: one or two, of the same
-// capacity. At buffer_capacity they are the benchmark's own, entrada and
-// saida; at any other capacity they are mapped for the run and unmapped with
-// this object.
+// capacity. At buffer_capacity, unless mapped ones are asked for, they are
+// the benchmark's own, entrada and saida; otherwise they are mapped for the
+// run and unmapped with this object.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,15 @@
 
 #include "mapped_buffer.h"
 
+enum class buffer_home {
+    process,  // entrada and saida at their capacity, mapped at any other
+    mapped,   // mapped at every capacity: for runs at once, each on buffers of its own
+};
+
 class term_buffers {
   public:
     // count is 1 or 2. Throws std::bad_alloc when a buffer cannot be mapped.
-    term_buffers(int64_t capacity, int count);
+    term_buffers(int64_t capacity, int count, buffer_home home = buffer_home::process);
 
     // Buffer 0 holds the initial term.
     char* operator[](int index) const { return buffers_[index]; }

@@ -1,7 +1,8 @@
-// The kernel set in use, chosen at start-up: the one REDUZ_COPY_PATH names,
-// or the fastest this CPU runs when it is unset or empty. A name that no set
-// this CPU runs gets the unsupported set, which every program refuses to run
-// with (kernel_set_refusal).
+// The kernel set in use, chosen once by select_kernel_set(), which every
+// program calls first thing in its main: the set that REDUZ_KERNEL_SET (or
+// its old name, REDUZ_COPY_PATH) names, or the fastest this CPU runs when
+// both are unset or empty. A name that no set this CPU runs gets the unsupported
+// set, which every program refuses to run with (kernel_set_refusal).
 #pragma once
 
 #include <cstddef>
@@ -11,12 +12,16 @@
 
 #include "kernel_set.h"
 
+// The portable set until select_kernel_set() runs.
 extern const kernel_set* kernel_set_in_use;
 
-// The set that REDUZ_COPY_PATH=forced_name puts in use.
+// Puts the set the environment names in use and readies it.
+void select_kernel_set();
+
+// The set that REDUZ_KERNEL_SET=forced_name puts in use.
 const kernel_set& kernel_set_for(std::string_view forced_name);
 
-// Why the set in use cannot run, naming REDUZ_COPY_PATH's value and the sets
+// Why the set in use cannot run, naming the variable's value and the sets
 // this CPU runs; none when it can.
 std::optional<std::string> kernel_set_refusal();
 

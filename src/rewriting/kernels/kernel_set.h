@@ -15,7 +15,7 @@ using copy_kernel = void (*)(char* destination, const char* source, size_t n);
 using scan_kernel = int32_t (*)(const char* text, int32_t* pos);
 
 struct kernel_set {
-    const char* name;     // as REDUZ_COPY_PATH names it
+    const char* name;     // as REDUZ_KERNEL_SET names it
     bool (*runs_here)();  // whether this CPU has the instructions the set needs
     copy_kernel copy;     // n bytes between buffers that do not overlap
     copy_kernel move;     // n bytes to a lower address in the same buffer; the ranges may overlap

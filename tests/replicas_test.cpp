@@ -1,4 +1,4 @@
-#include "driver/copies.h"
+#include "driver/replicas.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -11,6 +11,7 @@
 
 #include "driver/builtin_term.h"
 #include "driver/loop.h"
+#include "driver/machine.h"
 
 namespace {
 
@@ -21,24 +22,24 @@ std::vector<int> some_cpus(size_t most) {
     return cpus;
 }
 
-TEST(Copies, TheCpusAvailableAreDistinctAndAscending) {
+TEST(Replicas, TheCpusAvailableAreDistinctAndAscending) {
     const std::vector<int> cpus = cpus_available();
     ASSERT_FALSE(cpus.empty());
     EXPECT_TRUE(std::is_sorted(cpus.begin(), cpus.end()));
     EXPECT_EQ(std::adjacent_find(cpus.begin(), cpus.end()), cpus.end());
 }
 
-// Each copy reduces T(4) on buffers of its own, pinned to its CPU, and no
+// Each replica reduces T(4) on buffers of its own, pinned to its CPU, and no
 // copy starts before all are prepared.
-TEST(Copies, EachRunsOnItsOwnCpuOnceAllArePrepared) {
+TEST(Replicas, EachRunsOnItsOwnCpuOnceAllArePrepared) {
     const std::vector<int> cpus = some_cpus(4);
-    const int copies = static_cast<int>(cpus.size());
-    std::vector<std::vector<char>> a(copies), b(copies);
-    std::vector<run_record> records(copies);
-    std::vector<int> ran_on(copies, -1);
+    const int replicas = static_cast<int>(cpus.size());
+    std::vector<std::vector<char>> a(replicas), b(replicas);
+    std::vector<run_record> records(replicas);
+    std::vector<int> ran_on(replicas, -1);
     std::atomic<int> prepared{0};
     std::atomic<bool> started_early{false};
-    const copies_times times = run_copies(
+    const replica_times times = run_replicas(
         cpus,
         [&](int k) {
             a[k].assign(4096, '\0');
@@ -47,7 +48,7 @@ TEST(Copies, EachRunsOnItsOwnCpuOnceAllArePrepared) {
             prepared++;
         },
         [&](int k) {
-            if (prepared != copies) started_early = true;
+            if (prepared != replicas) started_early = true;
             ran_on[k] = sched_getcpu();
             records[k] = reduce_term(a[k].data(), b[k].data(), 4096,
                                      static_cast<int32_t>(level_length(4)), no_step_limit, nullptr);
@@ -58,17 +59,17 @@ TEST(Copies, EachRunsOnItsOwnCpuOnceAllArePrepared) {
         EXPECT_EQ(rec.steps, level_steps(4));
         EXPECT_EQ(std::string(rec.final_term, rec.final_length), "K");
     }
-    ASSERT_EQ(times.copy_seconds.size(), cpus.size());
-    EXPECT_EQ(times.set_seconds, *std::max_element(times.copy_seconds.begin(),
-                                                   times.copy_seconds.end()));
+    ASSERT_EQ(times.replica_seconds.size(), cpus.size());
+    EXPECT_EQ(times.set_seconds, *std::max_element(times.replica_seconds.begin(),
+                                                   times.replica_seconds.end()));
 }
 
-// A copy that cannot prepare does not run, the others are not held at the
+// A replica that cannot prepare does not run, the others are not held at the
 // start for ever, and its exception reaches the caller.
-TEST(Copies, AFailureToPrepareIsThrownOnceAllHaveEnded) {
+TEST(Replicas, AFailureToPrepareIsThrownOnceAllHaveEnded) {
     const std::vector<int> cpus = some_cpus(3);
     std::atomic<int> ran{0};
-    EXPECT_THROW(run_copies(
+    EXPECT_THROW(run_replicas(
                      cpus,
                      [](int k) {
                          if (k == 0) throw std::runtime_error("no room");

@@ -1,4 +1,4 @@
-#include "copies.h"
+#include "replicas.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -9,15 +9,6 @@
 #include <thread>
 
 #include "clock.h"
-
-std::vector<int> cpus_available() {
-    cpu_set_t set;
-    std::vector<int> cpus;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return {0};
-    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
-    return cpus;
-}
 
 namespace {
 
@@ -30,17 +21,17 @@ void pin_to(int cpu) {
 
 }  // namespace
 
-copies_times run_copies(const std::vector<int>& cpus, const std::function<void(int)>& prepare,
-                        const std::function<void(int)>& run) {
-    const int copies = static_cast<int>(cpus.size());
+replica_times run_replicas(const std::vector<int>& cpus, const std::function<void(int)>& prepare,
+                           const std::function<void(int)>& run) {
+    const int replicas = static_cast<int>(cpus.size());
     run_clock::time_point start;
-    std::barrier ready(copies, [&start]() noexcept { start = run_clock::now(); });
-    std::vector<std::exception_ptr> failures(copies);
-    copies_times times;
-    times.copy_seconds.resize(copies);
+    std::barrier ready(replicas, [&start]() noexcept { start = run_clock::now(); });
+    std::vector<std::exception_ptr> failures(replicas);
+    replica_times times;
+    times.replica_seconds.resize(replicas);
     std::vector<std::thread> threads;
-    for (int k = 0; k < copies; k++) {
-        // A copy that fails to prepare still meets the others at the start,
+    for (int k = 0; k < replicas; k++) {
+        // A replica that fails to prepare still meets the others at the start,
         // so that none waits for it for ever.
         threads.emplace_back([&, k] {
             pin_to(cpus[k]);
@@ -56,12 +47,12 @@ copies_times run_copies(const std::vector<int>& cpus, const std::function<void(i
             } catch (...) {
                 failures[k] = std::current_exception();
             }
-            times.copy_seconds[k] = seconds_since(start);
+            times.replica_seconds[k] = seconds_since(start);
         });
     }
     for (std::thread& thread : threads) thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    times.set_seconds = *std::max_element(times.copy_seconds.begin(), times.copy_seconds.end());
+    times.set_seconds = *std::max_element(times.replica_seconds.begin(), times.replica_seconds.end());
     return times;
 }

@@ -1,0 +1,51 @@
+// The one finishing path of a measurement, for a single run, a set of copies
+// and each level of a sweep alike: its check, its report, --stats, and then
+// the failure of its check or, with --verify, of the other engine's run.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "driver/context.h"
+#include "driver/measurement.h"
+#include "driver/plan.h"
+#include "driver/result_check.h"
+#include "options.h"
+
+// Where a measurement's report goes on standard output.
+class report_writer {
+  public:
+    virtual ~report_writer() = default;
+    // Writes the report of the measurement of plan, without flushing it.
+    virtual void write(const run_plan& plan, const measurement& m, const run_check& check,
+                       const run_context& context) = 0;
+    // The failure of a check as the error gives it, once the report is
+    // ended; throws cli_error with exit_failed when that cannot be written.
+    virtual std::string failure_of(const run_plan& plan, const std::string& failure) = 0;
+};
+
+// The report of a single run or of a set of copies: the text report (the
+// final term, a newline and the time line), or with --json the JSON object.
+class run_report : public report_writer {
+  public:
+    run_report(const cli_options& options, std::FILE* out) : json_(options.json), out_(out) {}
+    void write(const run_plan& plan, const measurement& m, const run_check& check,
+               const run_context& context) override;
+    std::string failure_of(const run_plan&, const std::string& failure) override {
+        return failure;
+    }
+
+  private:
+    bool json_;
+    std::FILE* out_;
+};
+
+// Checks the measurement of plan, writes its report with `report` on out and
+// its --stats block on err, each flushed and checked to be written, then,
+// with --verify, has the other engine run the plan's term and compares.
+// Returns the exit status of the run's stop. Throws cli_error with
+// exit_failed when a report could not be written, and with
+// exit_check_failed, once the reports are written, when the record fails a
+// check.
+int finish_measurement(const cli_options& options, const run_plan& plan, const measurement& m,
+                       report_writer& report, std::FILE* out, std::FILE* err);

@@ -1,0 +1,50 @@
+#include "sweep_report.h"
+
+#include <cinttypes>
+#include <string>
+
+#include "cli_error.h"
+#include "json_report.h"
+
+sweep_report::sweep_report(const cli_options& options, std::FILE* out)
+    : json_(options.json), out_(out) {
+    std::fputs(json_ ? "[" : "level,peak_length,work_bytes,seconds,bytes_per_second\n", out_);
+}
+
+void sweep_report::write(const run_plan& plan, const measurement& m, const run_check& check,
+                         const run_context& context) {
+    const run_record& rec = m.records[0];
+    if (json_) {
+        if (has_levels_) std::fputc(',', out_);
+        std::fputs(json_report_text(plan, m, check, context).c_str(), out_);
+    } else {
+        std::fprintf(out_, "%d,%" PRId64 ",%" PRId64 ",%.9f,%.0f\n", plan.level, rec.peak_length,
+                     rec.work_bytes, m.times.median(),
+                     m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes));
+    }
+    has_levels_ = true;
+}
+
+std::string sweep_report::failure_of(const run_plan& plan, const std::string& failure) {
+    close();
+    return "level " + std::to_string(plan.level) + ": " + failure;
+}
+
+void sweep_report::close() {
+    if (json_) std::fputs("]\n", out_);
+    check_written(out_);
+}
+
+int run_sweep(const cli_options& options, std::FILE* out, std::FILE* err) {
+    // Kept from level to level, as --repeat keeps them: each level finds the
+    // pages of the buffers and the cells of the levels before.
+    measurer runs(options.plan);
+    sweep_report report(options, out);
+    for (const int level : options.plan.sweep_levels) {
+        const run_plan level_plan = plan_of_level(options.plan, level);
+        finish_measurement(options, level_plan, runs.measure(level_plan, nullptr), report, out,
+                           err);
+    }
+    report.close();
+    return exit_ok;
+}

@@ -1,0 +1,65 @@
+// The two engines: what each is, the buffers it takes, how far its capacity
+// reaches, and the one way to run either on buffers of its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "fast_engine.h"
+#include "loop.h"
+#include "term_buffers.h"
+
+// The copy engine, reduce_term, is the benchmark's; the fast engine,
+// reduce_term_fast, reduces terms far past its reach.
+enum class engine_kind { copy, fast };
+
+struct engine_traits {
+    const char* name;          // as --engine takes it and the reports give it
+    int buffers;               // term buffers of the capacity: the copy engine's two, the fast one's one
+    int64_t largest_capacity;  // the largest capacity its positions take
+    bool copies_whole_term;    // whether every step writes the whole term again
+};
+
+const engine_traits& traits_of(engine_kind engine);
+
+inline const char* engine_name(engine_kind engine) { return traits_of(engine).name; }
+
+// The engine of that name, if there is one.
+std::optional<engine_kind> engine_named(std::string_view name);
+
+// The engine that checks a run of `engine` (--verify).
+constexpr engine_kind other_engine(engine_kind engine) {
+    return engine == engine_kind::copy ? engine_kind::fast : engine_kind::copy;
+}
+
+// An engine with the buffers it runs on, both kept from run to run: the pages
+// of the buffers stay committed, and the fast engine keeps its cells, as the
+// copy engine keeps its buffers (T(10000) runs in 13 ms so, in 23 to 30 ms
+// with a new fast engine).
+class reducer {
+  public:
+    // Throws std::bad_alloc when a buffer cannot be mapped.
+    reducer(engine_kind engine, int64_t capacity, buffer_home home);
+
+    engine_kind engine() const { return engine_; }
+    int64_t capacity() const { return buffers_.capacity(); }
+
+    // Where the initial term goes, with its NUL, before a run.
+    char* term() const { return buffers_[0]; }
+
+    // Reduces the term of `length` bytes at term(); the record names where
+    // the final term is left.
+    run_record run(int64_t length, int64_t max_steps, const step_observer* observer);
+
+    // Commits the first `bytes` of every buffer by writing them.
+    void touch(int64_t bytes) const;
+
+    // Whether every buffer has huge pages behind it now.
+    bool on_huge_pages() const { return buffers_.on_huge_pages(); }
+
+  private:
+    engine_kind engine_;
+    term_buffers buffers_;
+    fast_engine fast_;
+};

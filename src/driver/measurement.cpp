@@ -1,0 +1,92 @@
+#include "measurement.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "clock.h"
+#include "machine.h"
+#include "replicas.h"
+#include "result_check.h"
+
+namespace {
+
+// Throws the error of a run that stopped for want of room.
+void check_room(const run_record& rec, int64_t capacity) {
+    if (rec.stop != stop_reason::capacity) return;
+    throw std::runtime_error("step " + std::to_string(rec.steps + 1) + " would make a term of " +
+                             std::to_string(rec.refused_length) + " bytes, which does not fit the " +
+                             std::to_string(capacity) + "-byte buffer with its NUL");
+}
+
+}  // namespace
+
+measurer::measurer(const run_plan& plan) : touched_(touched_bytes(plan)) {
+    if (plan.replicas == 0) {
+        reducers_.push_back(std::make_unique<reducer>(plan.engine, plan.capacity,
+                                                      buffer_home::process));
+        return;
+    }
+    cpus_ = cpus_available();
+    cpus_.resize(static_cast<size_t>(plan.replicas));
+    for (int k = 0; k < plan.replicas; k++)
+        reducers_.push_back(
+            std::make_unique<reducer>(plan.engine, plan.capacity, buffer_home::mapped));
+}
+
+measurer::~measurer() = default;
+
+measurement measurer::measure(const run_plan& plan, run_watch* watch) {
+    measurement m = plan.replicas == 0 ? measure_single(plan, watch) : measure_replicas(plan);
+    m.huge_pages = true;
+    for (const std::unique_ptr<reducer>& r : reducers_) m.huge_pages &= r->on_huge_pages();
+    return m;
+}
+
+measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {
+    reducer& engine = *reducers_[0];
+    // The one run of a process is timed from the process's start, as the
+    // benchmark always is; every other run, of --repeat or of a sweep, from
+    // its own start. Every report gives this time.
+    const bool one_run_of_the_process =
+        plan.of_the_process && plan.repeat == 1 && plan.sweep_levels.empty();
+    measurement m;
+    m.records.resize(1);
+    for (int r = 0; r < plan.repeat; r++) {
+        // Every run is checked: the first that fails is the one reported.
+        if (r > 0 && !check_set(plan, m.records).failure.empty()) break;
+        const int64_t length = put_initial_term(plan, engine.term());
+        if (watch != nullptr) watch->before_run(engine.term(), length);
+        const run_clock::time_point started =
+            one_run_of_the_process ? process_start() : run_clock::now();
+        m.records[0] =
+            engine.run(length, plan.max_steps, watch == nullptr ? nullptr : watch->observer());
+        m.times.seconds.push_back(seconds_since(started));
+        if (watch != nullptr) watch->after_run(m.records[0]);
+        check_room(m.records[0], plan.capacity);
+    }
+    return m;
+}
+
+measurement measurer::measure_replicas(const run_plan& plan) {
+    measurement m;
+    m.records.resize(cpus_.size());
+    for (int r = 0; r < plan.repeat; r++) {
+        if (r > 0 && !check_set(plan, m.records).failure.empty()) break;
+        const replica_times set = run_replicas(
+            cpus_,
+            [&](int k) {
+                // Each page a replica will touch is committed before the
+                // start, on the replica's own CPU.
+                if (!committed_) reducers_[k]->touch(touched_);
+                put_initial_term(plan, reducers_[k]->term());
+            },
+            [&](int k) {
+                m.records[k] = reducers_[k]->run(initial_length(plan), plan.max_steps, nullptr);
+            });
+        committed_ = true;
+        m.times.seconds.push_back(set.set_seconds);
+        m.replica_seconds = set.replica_seconds;
+        check_room(m.records[0], plan.capacity);
+    }
+    return m;
+}

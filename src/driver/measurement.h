@@ -1,0 +1,64 @@
+// The measurement of a plan: its runs made and timed, on buffers and engines
+// kept from run to run, and from level to level of a sweep.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine.h"
+#include "loop.h"
+#include "plan.h"
+#include "run_times.h"
+
+// What watches the runs of a single run's measurement: told of each run's
+// initial term before it and of its record after it, with the loop's
+// observer between.
+struct run_watch {
+    virtual ~run_watch() = default;
+    virtual void before_run(const char* term, int64_t length) = 0;
+    // Null when nothing watches the steps, so that the loop does no more than
+    // the plain benchmark.
+    virtual const step_observer* observer() = 0;
+    virtual void after_run(const run_record& rec) = 0;
+};
+
+struct measurement {
+    // Each replica's record of the last set, or of the first set that failed
+    // its check (check_set); one record for a single run. The final terms are
+    // in the measurer's buffers.
+    std::vector<run_record> records;
+    run_times times;                      // one a set
+    std::vector<double> replica_seconds;  // each replica's in that set; empty for a single run
+    bool huge_pages = false;              // whether every buffer had huge pages after the runs
+
+    // The runs at once that each time is of.
+    int runs_at_once() const {
+        return replica_seconds.empty() ? 1 : static_cast<int>(replica_seconds.size());
+    }
+};
+
+// The buffers and engines of a plan's runs: a single run's on the process's
+// own buffers, or each replica's mapped for it, all kept for the
+// measurements that follow, which find the pages committed.
+class measurer {
+  public:
+    // Throws std::bad_alloc when a buffer cannot be mapped.
+    explicit measurer(const run_plan& plan);
+    ~measurer();
+
+    // Runs the plan's term plan.repeat times, each time from a fresh copy of
+    // it (for replicas, as a set from one common start), and stops after the
+    // first set that fails its check. `watch` may be null; replicas take
+    // none. Throws std::runtime_error when a run stops for want of room.
+    measurement measure(const run_plan& plan, run_watch* watch);
+
+  private:
+    std::vector<int> cpus_;            // the replicas' CPUs; empty for a single run
+    int64_t touched_;                  // the bytes each replica's buffer touches
+    std::vector<std::unique_ptr<reducer>> reducers_;  // one a replica, or the single run's
+    bool committed_ = false;           // whether the replicas' pages are committed
+
+    measurement measure_single(const run_plan& plan, run_watch* watch);
+    measurement measure_replicas(const run_plan& plan);
+};

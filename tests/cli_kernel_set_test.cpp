@@ -1,0 +1,100 @@
+// REDUZ_KERNEL_SET, and its old name REDUZ_COPY_PATH, through the real
+// executable: a name of a set this CPU runs puts that set in use, an empty
+// one counts as unset, and any other is refused before anything runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "reduz_process.h"
+#include "rewriting/kernels/kernel_set.h"
+
+namespace {
+
+// The refusal of variable=value, with the sets this CPU runs.
+std::string refusal_of(const std::string& value,
+                       const std::string& variable = "REDUZ_KERNEL_SET") {
+    std::string sets;
+    for (const kernel_set* set : kernel_sets_this_cpu_runs())
+        sets += (sets.empty() ? "" : ", ") + std::string(set->name);
+    return "reduz: error: " + variable + "=" + value +
+           " names no kernel set this CPU runs; it runs: " + sets + "\n";
+}
+
+// The names to refuse: unknown ones, the unsupported set's own, and those of
+// the table's sets this CPU lacks.
+std::vector<std::string> refused_names() {
+    std::vector<std::string> names{"bogus", "Portable", "portable ", "unsupported"};
+    for (const kernel_set* set : kernel_sets)
+        if (!set->runs_here()) names.push_back(set->name);
+    return names;
+}
+
+TEST(CliKernelSet, ANameNoSetThisCpuRunsIsRefused) {
+    for (const std::string& name : refused_names()) {
+        process_result r = run_reduz({"--json", "--level", "2"}, "", {"REDUZ_KERNEL_SET=" + name});
+        EXPECT_EQ(r.exit_status, 2) << name;
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_EQ(r.err, refusal_of(name));
+    }
+}
+
+// The old name is read where the new one is not set, and the refusal names
+// the variable that was.
+TEST(CliKernelSet, TheOldNameIsReadWhenTheNewOneIsUnset) {
+    process_result old_name = run_reduz({"--json", "--level", "2"}, "",
+                                        {"REDUZ_KERNEL_SET=", "REDUZ_COPY_PATH=portable"});
+    ASSERT_EQ(old_name.exit_status, 0) << old_name.err;
+    EXPECT_EQ(nlohmann::json::parse(old_name.out)["context"]["kernel_set"], "portable");
+    EXPECT_EQ(run_reduz({"--level", "2"}, "", {"REDUZ_KERNEL_SET=", "REDUZ_COPY_PATH=bogus"}).err,
+              refusal_of("bogus", "REDUZ_COPY_PATH"));
+    process_result both = run_reduz({"--json", "--level", "2"}, "",
+                                    {"REDUZ_COPY_PATH=bogus", "REDUZ_KERNEL_SET=portable"});
+    ASSERT_EQ(both.exit_status, 0) << both.err;
+    EXPECT_EQ(nlohmann::json::parse(both.out)["context"]["kernel_set"], "portable");
+}
+
+// The refusal comes before the term is read and the profile opened.
+TEST(CliKernelSet, TheRefusalComesBeforeTheTerm) {
+    scratch_dir dir;
+    process_result r =
+        run_reduz({"--term", "(a", "--profile", dir.at("p.csv")}, "", {"REDUZ_KERNEL_SET=bogus"});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, refusal_of("bogus"));
+    EXPECT_FALSE(std::filesystem::exists(dir.at("p.csv")));
+}
+
+// --help, --version and a bad option answer for the command line alone.
+TEST(CliKernelSet, TheCommandLineIsAnsweredFirst) {
+    const std::vector<std::string> bogus{"REDUZ_KERNEL_SET=bogus"};
+    EXPECT_EQ(run_reduz({"--help"}, "", bogus).exit_status, 0);
+    EXPECT_EQ(run_reduz({"--version"}, "", bogus).out, "reduz " REDUZ_VERSION "\n");
+    EXPECT_EQ(run_reduz({"--bogus"}, "", bogus).err,
+              "reduz: error: The following argument was not expected: --bogus\n");
+}
+
+// A plain set names its own kernels; the sized set's choice is measured
+// again by each process.
+TEST(CliKernelSet, TheNamedSetIsTheOneInUse) {
+    for (const kernel_set* set : kernel_sets_this_cpu_runs()) {
+        process_result r = run_reduz({"--json", "--level", "2"}, "",
+                                     {"REDUZ_KERNEL_SET=" + std::string(set->name)});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const nlohmann::json context = nlohmann::json::parse(r.out)["context"];
+        EXPECT_EQ(context["kernel_set"], set->name);
+        if (set->prepare == nullptr) {
+            EXPECT_EQ(context["kernels"], set->kernels());
+        }
+    }
+}
+
+TEST(CliKernelSet, AnEmptyNameCountsAsUnset) {
+    process_result r =
+        run_reduz({"--json", "--level", "2"}, "", {"REDUZ_KERNEL_SET=", "REDUZ_COPY_PATH="});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["context"]["kernel_set"], fastest_kernel_set().name);
+}
+
+}  // namespace
