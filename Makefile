@@ -4,13 +4,16 @@
 # minutes and are no part of the tests. `make fuzz` builds the libFuzzer
 # targets with clang and runs each for FUZZ_SECONDS on a scratch copy of its
 # seed corpus; a finding fails it and is kept in $(FUZZ_BUILD)/findings/.
+# `make install PREFIX=DIR` installs reduz and its man page under DIR
+# (default /usr/local).
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = input_checks engines
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench microbench fuzz clean
+.PHONY: all deps build run test bench microbench fuzz install clean
 
 all: build
 
@@ -51,6 +54,9 @@ fuzz: deps
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) \
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$target- "$$scratch/$$target" || exit 1; \
 	done
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)
