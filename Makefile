@@ -2,8 +2,9 @@
 # missing Debian packages, configure and build Release with CMake. `make
 # bench` and `make microbench` build and run the benchmarks, which take
 # minutes and are no part of the tests. `make fuzz` builds the libFuzzer
-# targets with clang and runs each for FUZZ_SECONDS on a scratch copy of its
-# seed corpus; a finding fails it and is kept in $(FUZZ_BUILD)/findings/.
+# targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
+# of the seeds they share, fuzz/corpus/; a finding fails it and is kept in
+# $(FUZZ_BUILD)/findings/.
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -47,7 +48,7 @@ fuzz: deps
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
 	for target in $(FUZZ_TARGETS); do \
-	  cp -r fuzz/corpus/$$target "$$scratch/$$target" && \
+	  cp -r fuzz/corpus "$$scratch/$$target" && \
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) \
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$target- "$$scratch/$$target" || exit 1; \
 	done
