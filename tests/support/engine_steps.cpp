@@ -55,8 +55,8 @@ std::string engine_steps::compare(std::string_view term, int32_t capacity, int64
 
     term.copy(current_.data(), term.size());
     const step_observer copy_observer{keep_step, this};
-    copy_ = reduce_term(current_.data(), other_.data(), capacity, length, max_steps,
-                        &copy_observer);
+    copy_ =
+        reduce_term(current_.data(), other_.data(), capacity, length, max_steps, &copy_observer);
 
     term.copy(fast_buffer_.data(), term.size());
     const step_observer fast_observer{check_step, this};

@@ -26,8 +26,7 @@ class engine_steps {
     const run_record& fast_record() const { return fast_; }
 
   private:
-    static void keep_step(void* context, int64_t step, char head, const char* term,
-                          int64_t length);
+    static void keep_step(void* context, int64_t step, char head, const char* term, int64_t length);
     static void check_step(void* context, int64_t step, char head, const char* term,
                            int64_t length);
     // The copy engine's step (from 1) as it was kept: its head, then its term.
