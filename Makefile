@@ -4,14 +4,16 @@
 # minutes and are no part of the tests. `make fuzz` builds the libFuzzer
 # targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
 # of the seeds they share, fuzz/corpus/; a finding fails it and is kept in
-# $(FUZZ_BUILD)/findings/.
+# $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR` installs the build
+# below DIR (bin, share/man).
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = input_checks engines
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench microbench fuzz clean
+.PHONY: all deps build run test install bench microbench fuzz clean
 
 all: build
 
@@ -27,6 +29,9 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target reduz_run_bench
