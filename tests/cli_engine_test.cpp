@@ -194,11 +194,13 @@ engine_report run_with(const std::string& engine, const same_report_case& c) {
     for (std::string& a : args)
         if (a == "@PROFILE") a = dir.at("profile.csv");
     const process_result r = run_reduz(args);
-    std::string out = reported_term(r.out).value_or(r.out);
+    std::string out;
     if (std::find(args.begin(), args.end(), "--json") != args.end()) {
         const nlohmann::json report = nlohmann::json::parse(r.out);
         EXPECT_TRUE(report["moved_bytes"].is_number_integer()) << r.out;
         out = without_engine_figures(report).dump();
+    } else {
+        out = reported_term(r.out).value_or(r.out);
     }
     return {r.exit_status, out, r.err, read_file(dir.at("profile.csv"))};
 }
