@@ -2,10 +2,10 @@
 # missing Debian packages, configure and build Release with CMake. `make
 # bench` and `make microbench` build and run the benchmarks, which take
 # minutes and are no part of the tests. `make fuzz` builds the libFuzzer
-# targets with clang and runs each for FUZZ_SECONDS on a scratch copy of its
-# seed corpus; a finding fails it and is kept in $(FUZZ_BUILD)/findings/.
-# `make install PREFIX=DIR` installs reduz and its man page under DIR
-# (default /usr/local).
+# targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
+# of the seeds they share, fuzz/corpus/; a finding fails it and is kept in
+# $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR` installs the build
+# below DIR (bin, share/man).
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -13,7 +13,7 @@ FUZZ_TARGETS = input_checks engines
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench microbench fuzz install clean
+.PHONY: all deps build run test install bench microbench fuzz clean
 
 all: build
 
@@ -29,6 +29,9 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target reduz_run_bench
@@ -50,7 +53,7 @@ fuzz: deps
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
 	for target in $(FUZZ_TARGETS); do \
-	  cp -r fuzz/corpus/$$target "$$scratch/$$target" && \
+	  cp -r fuzz/corpus "$$scratch/$$target" && \
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) \
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$target- "$$scratch/$$target" || exit 1; \
 	done

@@ -5,26 +5,20 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "driver/loop.h"
+#include "level_runs.h"
 
 namespace {
 
-std::string level_term(int n) {
-    std::string term(static_cast<size_t>(level_length(n)) + 1, '?');
-    term.resize(static_cast<size_t>(write_level(term.data(), n)));
-    return term;
-}
-
 TEST(BuiltinTerm, TheFirstLevelsAreAsWritten) {
     const std::string prefix = "D(FBI(SII))I(B(FBI(SII))I)";
-    EXPECT_EQ(level_term(1), prefix + "(KK)");
-    EXPECT_EQ(level_term(2), prefix + "((" + level_term(1) + ")K)");
+    EXPECT_EQ(level_text(1), prefix + "(KK)");
+    EXPECT_EQ(level_text(2), prefix + "((" + level_text(1) + ")K)");
 }
 
 TEST(BuiltinTerm, TheThousandthLevelHasItsByteCounts) {
-    std::string term = level_term(builtin_level);
+    std::string term = level_text(builtin_level);
     ASSERT_EQ(term.size(), 30999u);
     EXPECT_EQ(std::count(term.begin(), term.end(), '('), 6999);
     EXPECT_EQ(std::count(term.begin(), term.end(), ')'), 6999);
@@ -36,25 +30,16 @@ TEST(BuiltinTerm, TheThousandthLevelHasItsByteCounts) {
     EXPECT_EQ(std::count(term.begin(), term.end(), 'S'), 2000);
 }
 
-// Runs a term through the library in two buffers of capacity bytes, at most
-// a MiB.
-run_record run(const std::string& term, int64_t capacity) {
-    static std::vector<char> a(1 << 20), b(1 << 20);
-    std::fill(a.begin(), a.end(), '\0');
-    std::copy(term.begin(), term.end(), a.begin());
-    return reduce_term(a.data(), b.data(), static_cast<int32_t>(capacity),
-                       static_cast<int32_t>(term.size()), no_step_limit, nullptr);
-}
-
 class Levels : public testing::TestWithParam<int> {};
 
 // Every figure of the family's formulas, in the tightest buffers they allow:
 // the peak and its NUL.
 TEST_P(Levels, ReduceToKWithTheFamilysFigures) {
     const int n = GetParam();
-    run_record rec = run(level_term(n), level_peak_length(n) + 1);
+    const small_run run(level_text(n), level_peak_length(n) + 1);
+    const run_record& rec = run.rec;
     EXPECT_EQ(rec.stop, stop_reason::done);
-    EXPECT_EQ(std::string(rec.final_term, rec.final_length), "K");
+    EXPECT_EQ(run.final_term(), "K");
     EXPECT_EQ(rec.initial_length, level_length(n));
     EXPECT_EQ(rec.steps, level_steps(n));
     EXPECT_EQ(rec.unwraps, 5 * n - 1);
@@ -68,7 +53,8 @@ TEST_P(Levels, ReduceToKWithTheFamilysFigures) {
 
 TEST_P(Levels, ABufferOneByteShortOfThePeakStopsTheRun) {
     const int n = GetParam();
-    run_record rec = run(level_term(n), level_peak_length(n));
+    const small_run run(level_text(n), level_peak_length(n));
+    const run_record& rec = run.rec;
     EXPECT_EQ(rec.stop, stop_reason::capacity);
     EXPECT_EQ(rec.refused_length, level_peak_length(n));
 }
@@ -77,24 +63,25 @@ TEST_P(Levels, ABufferOneByteShortOfThePeakStopsTheRun) {
 // ends the same run on that atom.
 TEST_P(Levels, AnAtomInPlaceOfTheSurvivingKIsTheFinalTerm) {
     const int n = GetParam();
-    std::string term = level_term(n);
+    std::string term = level_text(n);
     term[term.size() - 2] = 'z';
-    run_record rec = run(term, 1 << 20);
+    const small_run run(term, 1 << 20);
+    const run_record& rec = run.rec;
     EXPECT_EQ(rec.stop, stop_reason::done);
     EXPECT_EQ(rec.steps, level_steps(n));
-    EXPECT_EQ(std::string(rec.final_term, rec.final_length), "z");
+    EXPECT_EQ(run.final_term(), "z");
 }
 
 INSTANTIATE_TEST_SUITE_P(Spread, Levels, testing::Values(1, 2, 3, 7, 50, 150));
 
 // T(1000)'s figures are those of the full run.
 TEST(Levels, TheFirstTwoRunsFigures) {
-    run_record first = run(level_term(1), 1 << 20);
-    EXPECT_EQ(first.steps, 10);
-    EXPECT_EQ(first.peak_length, 37);
-    run_record second = run(level_term(2), 1 << 20);
-    EXPECT_EQ(second.steps, 21);
-    EXPECT_EQ(second.peak_length, 99);
+    const small_run first(level_text(1), 1 << 20);
+    EXPECT_EQ(first.rec.steps, 10);
+    EXPECT_EQ(first.rec.peak_length, 37);
+    const small_run second(level_text(2), 1 << 20);
+    EXPECT_EQ(second.rec.steps, 21);
+    EXPECT_EQ(second.rec.peak_length, 99);
 }
 
 struct largest_case {

@@ -8,33 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "driver/builtin_term.h"
 #include "driver/loop.h"
+#include "level_runs.h"
 
 namespace {
 
 // Runs the term through both reducers, each in two buffers of a MiB, and
 // checks that they agree.
 void expect_same_reduction(const std::string& term) {
+    const small_run loop(term, 1 << 20);
+    ASSERT_EQ(loop.rec.stop, stop_reason::done) << term;
     std::vector<char> a(1 << 20, '\0'), b(1 << 20, '\0');
     term.copy(a.data(), term.size());
-    run_record rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()),
-                                 static_cast<int32_t>(term.size()), no_step_limit, nullptr);
-    ASSERT_EQ(rec.stop, stop_reason::done) << term;
-    const std::string final_term(rec.final_term, rec.final_length);
-    std::fill(a.begin(), a.end(), '\0');
-    term.copy(a.data(), term.size());
     int64_t steps;
-    EXPECT_EQ(std::string(reduz_byte_loop(a.data(), b.data(), &steps)), final_term) << term;
-    EXPECT_EQ(steps, rec.steps) << term;
+    EXPECT_EQ(std::string(reduz_byte_loop(a.data(), b.data(), &steps)), loop.final_term()) << term;
+    EXPECT_EQ(steps, loop.rec.steps) << term;
 }
 
 TEST(ByteLoop, AgreesWithTheLoopOnTheFirstTwentyLevels) {
-    for (int n = 1; n <= 20; n++) {
-        std::string term(static_cast<size_t>(level_length(n)) + 1, '\0');
-        term.resize(static_cast<size_t>(write_level(term.data(), n)));
-        expect_same_reduction(term);
-    }
+    for (int n = 1; n <= 20; n++) expect_same_reduction(level_text(n));
 }
 
 // Between them every rule, unwrappings, and a term that takes no step.

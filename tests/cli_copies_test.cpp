@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "both_engines.h"
 #include "driver/builtin_term.h"
 #include "driver/machine.h"
 #include "driver/machine.h"
 #include "reduz_process.h"
+#include "reports.h"
 
 namespace {
 
@@ -40,16 +42,11 @@ class CliCopies : public testing::TestWithParam<copies_case> {};
 // sets'); --stats a line of the copies' times.
 TEST_P(CliCopies, TheCopiesAgreeAndAreReportedOnce) {
     const copies_case& c = GetParam();
-    for (const std::string engine : {"copy", "fast"}) {
-        SCOPED_TRACE(engine);
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--engine", engine});
+    for_both_engines([&](const std::string& engine) {
+        std::vector<std::string> args = with_engine(c.args, engine);
         const process_result text = run_reduz(args);
         EXPECT_EQ(text.exit_status, c.exit_status);
-        EXPECT_EQ(text.out.substr(0, c.term.size()), c.term);
-        EXPECT_TRUE(std::regex_match(text.out.substr(c.term.size()),
-                                     std::regex("\nTempo = [0-9]+\\.[0-9]{6}")))
-            << text.out;
+        EXPECT_EQ(reported_term(text.out), c.term) << text.out;
         EXPECT_EQ(text.err, "");
 
         args.push_back("--json");
@@ -77,7 +74,7 @@ TEST_P(CliCopies, TheCopiesAgreeAndAreReportedOnce) {
             stats.err, std::regex("\ncopies: " + std::to_string(c.copies) +
                                   ", each min [0-9.]+ s, median [0-9.]+ s, max [0-9.]+ s\n")))
             << stats.err;
-    }
+    });
 }
 
 // A level counts its peak, not the capacity: 16 copies of 2 GiB would not

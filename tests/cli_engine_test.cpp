@@ -7,25 +7,16 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "driver/builtin_term.h"
+#include "both_engines.h"
 #include "driver/machine.h"
+#include "level_runs.h"
 #include "reduz_process.h"
+#include "reports.h"
 
 namespace {
-
-using namespace std::string_literals;
-
-const std::regex time_line("\nTempo = [0-9]+\\.[0-9]{6}$");
-
-std::string level_text(int n) {
-    std::string term(static_cast<size_t>(level_length(n)) + 1, '\0');
-    term.resize(static_cast<size_t>(write_level(term.data(), n)));
-    return term;
-}
 
 struct limit_case {
     std::string name;
@@ -163,13 +154,10 @@ TEST_P(CliLimits, ExitAndReportAsTheCaseSaysWithEachEngine) {
     const limit_case& c = GetParam();
     for (const std::string& engine : c.engines) {
         SCOPED_TRACE("--engine " + engine);
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--engine", engine});
-        const process_result r = run_reduz(args);
+        const process_result r = run_reduz(with_engine(c.args, engine));
         EXPECT_EQ(r.exit_status, c.exit_status);
         if (c.term) {
-            ASSERT_EQ(r.out.substr(0, c.term->size()), *c.term);
-            EXPECT_TRUE(std::regex_match(r.out.substr(c.term->size()), time_line)) << r.out;
+            EXPECT_EQ(reported_term(r.out), *c.term) << r.out;
         } else {
             EXPECT_EQ(r.out, "");
         }
@@ -198,34 +186,23 @@ struct engine_report {
     std::string profile;
 };
 
-// A JSON report without what may differ between the engines: the time and
-// the rate, the bytes moved, the engine, whether its buffers got huge pages
-// and the warnings that follow from it, and the kernels that the start-up
-// measurement chose.
-std::string without_engine_figures(const std::string& json_text) {
-    nlohmann::json report = nlohmann::json::parse(json_text);
-    EXPECT_TRUE(report["moved_bytes"].is_number_integer()) << json_text;
-    report.erase("seconds");
-    report.erase("bytes_per_second");
-    report.erase("moved_bytes");
-    report["workload"].erase("engine");
-    report["context"].erase("huge_pages");
-    report["context"].erase("warnings");
-    report["context"].erase("kernels");
-    return report.dump();
-}
-
+// A JSON report is compared without what may differ between the engines, a
+// text report without its time line.
 engine_report run_with(const std::string& engine, const same_report_case& c) {
     scratch_dir dir;
-    std::vector<std::string> args = c.args;
+    std::vector<std::string> args = with_engine(c.args, engine);
     for (std::string& a : args)
         if (a == "@PROFILE") a = dir.at("profile.csv");
-    args.insert(args.end(), {"--engine", engine});
     const process_result r = run_reduz(args);
-    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
-    return {r.exit_status,
-            json ? without_engine_figures(r.out) : std::regex_replace(r.out, time_line, ""), r.err,
-            read_file(dir.at("profile.csv"))};
+    std::string out;
+    if (std::find(args.begin(), args.end(), "--json") != args.end()) {
+        const nlohmann::json report = nlohmann::json::parse(r.out);
+        EXPECT_TRUE(report["moved_bytes"].is_number_integer()) << r.out;
+        out = without_engine_figures(report).dump();
+    } else {
+        out = reported_term(r.out).value_or(r.out);
+    }
+    return {r.exit_status, out, r.err, read_file(dir.at("profile.csv"))};
 }
 
 class CliEngines : public testing::TestWithParam<same_report_case> {};

@@ -143,9 +143,7 @@ class CliWorkload : public testing::TestWithParam<workload_case> {};
 TEST_P(CliWorkload, NamesTheTermThatRan) {
     const workload_case& c = GetParam();
     scratch_dir dir;
-    std::vector<std::string> args = c.args;
-    for (std::string& a : args)
-        if (a == "@FILE") a = dir.write("term", c.file_bytes);
+    std::vector<std::string> args = with_file(c.args, dir, c.file_bytes);
     args.push_back("--json");
     process_result r = run_reduz(args);
     ASSERT_EQ(r.err, "");  // the built-in run stops at once, with status 3

@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "both_engines.h"
 #include "driver/builtin_term.h"
 #include "reduz_process.h"
+#include "reports.h"
 
 namespace {
-
-const std::vector<std::string> engines = {"copy", "fast"};
-
-std::vector<std::string> with_engine(std::vector<std::string> args, const std::string& engine) {
-    args.insert(args.end(), {"--engine", engine});
-    return args;
-}
 
 // The fields of each line of a CSV, header included.
 std::vector<std::vector<std::string>> csv_lines(const std::string& text) {
@@ -52,8 +47,7 @@ class CliSweepRows : public testing::TestWithParam<rows_case> {};
 // work over that time.
 TEST_P(CliSweepRows, OneRowALevelWithItsFigures) {
     const rows_case& c = GetParam();
-    for (const std::string& engine : engines) {
-        SCOPED_TRACE("--engine " + engine);
+    for_both_engines([&](const std::string& engine) {
         const process_result r = run_reduz(with_engine(c.args, engine));
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_EQ(r.err, "");
@@ -74,7 +68,7 @@ TEST_P(CliSweepRows, OneRowALevelWithItsFigures) {
             EXPECT_NEAR(rate / static_cast<double>(c.copies * level_work_bytes(n)), 1.0, 1e-3)
                 << r.out;
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,24 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         rows_case{"WithCopies", {"--sweep", "2,5", "--copies", "2", "--repeat", "2"}, {2, 5}, 2}),
     [](const testing::TestParamInfo<rows_case>& info) { return std::string(info.param.name); });
 
-// A report without what differs from run to run: the times and the rate,
-// whether the buffers got huge pages and the warnings that follow from them,
-// and the kernels that the start-up measurement chose.
-nlohmann::json without_times(nlohmann::json report) {
-    report.erase("seconds");
-    report.erase("copy_seconds");
-    report.erase("bytes_per_second");
-    report["context"].erase("huge_pages");
-    report["context"].erase("kernels");
-    report["context"].erase("warnings");
-    return report;
-}
-
 TEST(CliSweep, JsonIsTheArrayOfTheLevelsReportsOnOneLine) {
     const std::vector<std::string> copies = {"--copies", "2"};
-    for (const std::string& engine : engines) {
+    for_both_engines([&](const std::string& engine) {
         for (const std::vector<std::string>& extra : {std::vector<std::string>{}, copies}) {
-            SCOPED_TRACE("--engine " + engine + (extra.empty() ? "" : " --copies 2"));
+            SCOPED_TRACE(extra.empty() ? "" : "--copies 2");
             std::vector<std::string> args = with_engine({"--sweep", "4,2", "--json"}, engine);
             args.insert(args.end(), extra.begin(), extra.end());
             const process_result r = run_reduz(args);
@@ -126,7 +107,7 @@ TEST(CliSweep, JsonIsTheArrayOfTheLevelsReportsOnOneLine) {
                           without_times(nlohmann::json::parse(single.out)));
             }
         }
-    }
+    });
 }
 
 struct stats_case {

@@ -12,19 +12,11 @@
 
 #include "cli/options.h"
 #include "reduz_process.h"
+#include "reports.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-const std::regex time_line("\nTempo = [0-9]+\\.[0-9]{6}");
-
-// Checks a text report: the final term byte for byte, a newline and the time
-// line with no newline after it.
-void expect_report(const std::string& out, const std::string& term) {
-    ASSERT_EQ(out.substr(0, term.size()), term);
-    EXPECT_TRUE(std::regex_match(out.substr(term.size()), time_line)) << out;
-}
 
 struct cli_case {
     const char* name;
@@ -43,13 +35,10 @@ class Cli : public testing::TestWithParam<cli_case> {};
 TEST_P(Cli, ExitsAndReportsAsTheCaseSays) {
     const cli_case& c = GetParam();
     scratch_dir dir;
-    std::vector<std::string> args = c.args;
-    for (std::string& a : args)
-        if (a == "@FILE") a = dir.write("term", c.file_bytes);
-    process_result r = run_reduz(args, c.in_bytes);
+    process_result r = run_reduz(with_file(c.args, dir, c.file_bytes), c.in_bytes);
     EXPECT_EQ(r.exit_status, c.exit_status);
     if (c.term) {
-        expect_report(r.out, *c.term);
+        EXPECT_EQ(reported_term(r.out), *c.term) << r.out;
     } else {
         EXPECT_EQ(r.out, "");
     }
@@ -220,7 +209,7 @@ TEST(Cli, TheTermMustFitTheBufferWithItsNul) {
     std::string fits = "Ka(" + std::string(capacity - 5, 'x') + ")";
     process_result ok = run_reduz({"--file", dir.write("fits", fits + "\r\n")});
     EXPECT_EQ(ok.exit_status, 0);
-    expect_report(ok.out, "a");
+    EXPECT_EQ(reported_term(ok.out), "a") << ok.out;
     fits.insert(3, "x");
     process_result too_long = run_reduz({"--file", dir.write("too-long", fits + "\n")});
     EXPECT_EQ(too_long.exit_status, 2);

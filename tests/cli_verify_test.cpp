@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "both_engines.h"
 #include "reduz_process.h"
 
 namespace {
@@ -25,10 +26,9 @@ class CliVerify : public testing::TestWithParam<verify_case> {};
 
 TEST_P(CliVerify, TheOtherEngineAgreesAndTheCheckSaysEngines) {
     const verify_case& c = GetParam();
-    for (const std::string engine : {"copy", "fast"}) {
-        SCOPED_TRACE("--engine " + engine);
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--engine", engine, "--verify", "--json", "--stats"});
+    for_both_engines([&](const std::string& engine) {
+        std::vector<std::string> args = with_engine(c.args, engine);
+        args.insert(args.end(), {"--verify", "--json", "--stats"});
         const process_result r = run_reduz(args);
         EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
         const nlohmann::json report = nlohmann::json::parse(r.out);
@@ -36,7 +36,7 @@ TEST_P(CliVerify, TheOtherEngineAgreesAndTheCheckSaysEngines) {
         EXPECT_EQ(report["check"], "engines");
         EXPECT_NE(r.err.find("\ncheck: engines\n"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
-    }
+    });
 }
 
 // T(3) takes 32 steps, a quarter of them on groups within groups.

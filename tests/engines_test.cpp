@@ -4,86 +4,14 @@
 #include <random>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "driver/builtin_term.h"
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
-#include "driver/result_check.h"
+#include "engine_steps.h"
+#include "level_runs.h"
 
 namespace {
-
-// What an observer saw after one step.
-struct observed_step {
-    char head;
-    std::string text;
-    bool operator==(const observed_step&) const = default;
-};
-
-void record_step(void* context, int64_t step, char head, const char* term, int64_t length) {
-    auto* steps = static_cast<std::vector<observed_step>*>(context);
-    EXPECT_EQ(step, static_cast<int64_t>(steps->size()) + 1);
-    steps->push_back({head, std::string(term, static_cast<size_t>(length))});
-}
-
-// The fast engine's observer checks each step against the copy engine's as
-// it goes, so that a long run keeps only one engine's texts.
-struct step_check {
-    const std::vector<observed_step>* expected;
-    int64_t steps_seen = 0;
-    int64_t first_mismatch = 0;  // 0: none
-    observed_step got = {};
-};
-
-void check_step(void* context, int64_t step, char head, const char* term, int64_t length) {
-    auto* check = static_cast<step_check*>(context);
-    check->steps_seen = step;
-    if (check->first_mismatch != 0) return;
-    observed_step now{head, std::string(term, static_cast<size_t>(length))};
-    const size_t at = static_cast<size_t>(step) - 1;
-    if (at >= check->expected->size() || !(now == (*check->expected)[at])) {
-        check->first_mismatch = step;
-        check->got = std::move(now);
-    }
-}
-
-std::string shortened(const std::string& text) {
-    return text.size() <= 200
-               ? text
-               : text.substr(0, 200) + "... (" + std::to_string(text.size()) + " bytes)";
-}
-
-// Both engines on the same term, capacity and limit: the same term after
-// every step, the same record, and no cell of the fast engine left.
-void expect_same_run(const std::string& term, int32_t capacity, int64_t max_steps) {
-    std::vector<char> current(static_cast<size_t>(capacity)), other(static_cast<size_t>(capacity));
-    term.copy(current.data(), term.size());
-    std::vector<observed_step> copy_steps;
-    const step_observer copy_observer{record_step, &copy_steps};
-    const run_record copy =
-        reduce_term(current.data(), other.data(), capacity, static_cast<int32_t>(term.size()),
-                    max_steps, &copy_observer);
-
-    std::vector<char> buffer(static_cast<size_t>(capacity));
-    term.copy(buffer.data(), term.size());
-    step_check check{&copy_steps};
-    const step_observer fast_observer{check_step, &check};
-    fast_engine engine;
-    const run_record fast = engine.reduce(
-        buffer.data(), capacity, static_cast<int64_t>(term.size()), max_steps, &fast_observer);
-
-    EXPECT_EQ(check.first_mismatch, 0)
-        << "step " << check.first_mismatch << ": fast '" << check.got.head << "' "
-        << shortened(check.got.text) << ", copy "
-        << (static_cast<size_t>(check.first_mismatch) <= copy_steps.size()
-                ? shortened(copy_steps[static_cast<size_t>(check.first_mismatch) - 1].text)
-                : "no such step");
-    EXPECT_EQ(check.steps_seen, static_cast<int64_t>(copy_steps.size()));
-    EXPECT_EQ(check_same_run(fast, copy), "");
-    EXPECT_EQ(fast.final_term, buffer.data());
-    EXPECT_EQ(buffer[static_cast<size_t>(fast.final_length)], '\0');
-    EXPECT_EQ(engine.live_cells(), 0);
-}
 
 std::string nested(int depth, const std::string& inside) {
     return std::string(static_cast<size_t>(depth), '(') + inside +
@@ -181,9 +109,11 @@ const engine_case engine_cases[] = {
 
 class Engines : public testing::TestWithParam<engine_case> {};
 
+// Both engines on the same term, capacity and limit: the same term after
+// every step, the same record, and no cell of the fast engine left.
 TEST_P(Engines, StepForStepTheSameTermAndRecord) {
     const engine_case& c = GetParam();
-    expect_same_run(c.term, c.capacity, c.max_steps);
+    EXPECT_EQ(engine_steps().compare(c.term, c.capacity, c.max_steps), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, Engines, testing::ValuesIn(engine_cases),
@@ -206,21 +136,24 @@ std::string random_items(std::mt19937& random, int depth) {
     return text;
 }
 
+// One comparison for all the terms: the fast engine's cells are reused from
+// term to term.
 TEST(Engines, RandomTerms) {
     std::mt19937 random(20240611);
+    engine_steps engines;
     for (int i = 0; i < 2000; i++) {
         const std::string term = random_items(random, 0);
-        SCOPED_TRACE(term);
-        expect_same_run(term, 512, 300);
+        EXPECT_EQ(engines.compare(term, 512, 300), "") << term;
     }
 }
 
 TEST(Engines, TheBuiltInFamilyUpToFifty) {
+    engine_steps engines;
     for (int n = 1; n <= 50; n++) {
-        SCOPED_TRACE("T(" + std::to_string(n) + ")");
-        std::string term(static_cast<size_t>(level_length(n)) + 1, '\0');
-        term.resize(static_cast<size_t>(write_level(term.data(), n)));
-        expect_same_run(term, static_cast<int32_t>(level_peak_length(n)) + 1, no_step_limit);
+        EXPECT_EQ(engines.compare(level_text(n), static_cast<int32_t>(level_peak_length(n)) + 1,
+                                  no_step_limit),
+                  "")
+            << "T(" << n << ")";
     }
 }
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <regex>
 #include <string>
 
 #include "driver/buffers.h"
 #include "driver/builtin_term.h"
 #include "driver/loop.h"
+#include "reduz_process.h"
+#include "reports.h"
 
 namespace {
 
@@ -26,15 +25,10 @@ TEST(FullRun, TheBuiltInBenchmarkThroughTheLibrary) {
 }
 
 TEST(FullRun, TheExecutablePrintsKAndTheTime) {
-    std::FILE* pipe = popen(REDUZ_EXECUTABLE " 2>&1", "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-    int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(std::regex_match(out, std::regex("K\nTempo = [0-9]+\\.[0-9]{6}"))) << out;
+    const process_result r = run_reduz({});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(reported_term(r.out), "K") << r.out;
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

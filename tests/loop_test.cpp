@@ -6,29 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "level_runs.h"
+
 namespace {
-
-// Two small buffers, as the benchmark's two arrays but sized for the test.
-struct small_run {
-    std::vector<char> a, b;
-    std::vector<std::string> terms;  // every term after a step
-    run_record rec;
-
-    explicit small_run(const std::string& term, int32_t capacity = 256,
-                       int64_t max_steps = no_step_limit)
-        : a(static_cast<size_t>(capacity), '\0'), b(static_cast<size_t>(capacity), '\0') {
-        term.copy(a.data(), term.size());
-        step_observer observer{record_term, this};
-        rec = reduce_term(a.data(), b.data(), capacity, static_cast<int32_t>(term.size()),
-                          max_steps, &observer);
-    }
-
-    static void record_term(void* context, int64_t, char, const char* term, int64_t length) {
-        static_cast<small_run*>(context)->terms.emplace_back(term, length);
-    }
-
-    std::string final_term() const { return std::string(rec.final_term, rec.final_length); }
-};
 
 struct loop_case {
     const char* term;
@@ -74,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     loop_case{"\x80y", "\x80y", 0, 0, stop_reason::no_rule}));
 
 TEST(Loop, TheSixStepsOfSKIKab) {
-    small_run run("S(KI)Kab");
+    small_run run("S(KI)Kab", 256, no_step_limit, step_terms::kept);
     EXPECT_EQ(run.terms,
               (std::vector<std::string>{"(KI)a(Ka)b", "KIa(Ka)b", "I(Ka)b", "(Ka)b", "Kab", "a"}));
 }
@@ -120,7 +100,7 @@ TEST(Loop, TheStepLimitComesAfterTheOtherStops) {
 // SII(SII) grows without end; the step that would overrun stops the run with
 // the last term that fitted intact.
 TEST(Loop, StopsBeforeAResultThatWouldNotFit) {
-    small_run run("SII(SII)", 64);
+    small_run run("SII(SII)", 64, no_step_limit, step_terms::kept);
     EXPECT_EQ(run.rec.stop, stop_reason::capacity);
     EXPECT_GE(run.rec.refused_length, 64);
     EXPECT_EQ(run.final_term(), run.terms.back());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <regex>
 #include <string>
 
 namespace {
@@ -37,6 +39,15 @@ TEST(Machine, NamesTheHugePageModeTheKernelAndTheCompiler) {
     EXPECT_TRUE(compiler.rfind("gcc ", 0) == 0 || compiler.rfind("clang ", 0) == 0) << compiler;
     EXPECT_NE(compiler.find(", "), std::string::npos) << compiler;
     EXPECT_NE(compiler.find("-Wall"), std::string::npos) << compiler;
+}
+
+// The build's flags name one optimization level at most, as the compiler
+// got them: not CMake's Release level followed by the project's own.
+TEST(Machine, TheCompilerFlagsGiveOneOptimizationLevel) {
+    const std::string compiler = compiler_description();
+    const std::regex level("(^| )-O[0-9gsz]?(?= |$)");
+    const std::sregex_iterator levels(compiler.begin(), compiler.end(), level);
+    EXPECT_LE(std::distance(levels, std::sregex_iterator()), 1) << compiler;
 }
 
 }  // namespace

@@ -4,21 +4,14 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
-#include "driver/builtin_term.h"
+#include "level_runs.h"
 
 namespace {
 
 // A run of T(n) on small buffers, as the family's checks see it.
-struct level_run {
-    std::vector<char> a = std::vector<char>(1 << 16), b = std::vector<char>(1 << 16);
-    run_record rec;
-    explicit level_run(int n) {
-        const int32_t length = write_level(a.data(), n);
-        rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()), length,
-                          no_step_limit, nullptr);
-    }
+struct level_run : small_run {
+    explicit level_run(int n) : small_run(level_text(n), 1 << 16) {}
 };
 
 TEST(ResultCheck, ARunOfTheFamilyPassesItsFormulas) {

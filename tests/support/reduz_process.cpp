@@ -28,6 +28,13 @@ std::string scratch_dir::write(const std::string& name, const std::string& bytes
     return at(name);
 }
 
+std::vector<std::string> with_file(std::vector<std::string> args, const scratch_dir& dir,
+                                   const std::string& bytes) {
+    for (std::string& a : args)
+        if (a == "@FILE") a = dir.write("term", bytes);
+    return args;
+}
+
 // The child's side: standard streams on the three files and the environment
 // set, then the program.
 [[noreturn]] void exec_process(const std::vector<std::string>& argv, const scratch_dir& dir,

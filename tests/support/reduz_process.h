@@ -43,5 +43,10 @@ struct scratch_dir {
     std::string at(const std::string& name) const { return path + "/" + name; }
 };
 
+// args with each "@FILE" in them replaced by the path of a file in dir that
+// holds bytes.
+std::vector<std::string> with_file(std::vector<std::string> args, const scratch_dir& dir,
+                                   const std::string& bytes);
+
 // The whole content of the file at path.
 std::string read_file(const std::string& path);
