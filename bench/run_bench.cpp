@@ -127,16 +127,16 @@ void measure(int n, int repetitions, int byte_repetitions) {
     const run_plan plan = bench_plan(n);
     measurer runs(plan);
     // The ratios take the same statistics as the times.
-    run_times run, floor_path, floor_libc, ratio, byte_loop;
+    run_times run, floor_set, floor_libc, ratio, byte_loop;
     run_record rec;
     for (int r = 0; r < repetitions; r++) {
         const measurement m = checked_measure(runs, plan);
         rec = m.records[0];
         run.seconds.push_back(m.times.seconds[0]);
-        floor_path.seconds.push_back(time_floor(steps, *kernel_set_in_use));
+        floor_set.seconds.push_back(time_floor(steps, *kernel_set_in_use));
         floor_libc.seconds.push_back(time_floor(steps, find_kernel_set("portable")));
         ratio.seconds.push_back(run.seconds.back() /
-                                std::min(floor_path.seconds.back(), floor_libc.seconds.back()));
+                                std::min(floor_set.seconds.back(), floor_libc.seconds.back()));
         if (r < byte_repetitions) byte_loop.seconds.push_back(time_byte_loop(n, rec.steps));
     }
     double t = run.median();
@@ -145,8 +145,8 @@ void measure(int n, int repetitions, int byte_repetitions) {
                 repetitions);
     std::printf("  run        %8.3f s  %6.2f GB/s\n", t, rec.work_bytes / t / 1e9);
     std::printf("  floor      %8.3f s  (%s kernels %.3f s, libc %.3f s)\n",
-                std::min(floor_path.median(), floor_libc.median()), kernel_set_in_use->name,
-                floor_path.median(), floor_libc.median());
+                std::min(floor_set.median(), floor_libc.median()), kernel_set_in_use->name,
+                floor_set.median(), floor_libc.median());
     std::printf("  run/floor  %8.3f  (%.3f to %.3f)\n", ratio.median(), ratio.min(), ratio.max());
     if (!byte_loop.seconds.empty()) {
         double b = byte_loop.median();
@@ -239,9 +239,9 @@ void measure_all_cores(int repetitions) {
     plan.replicas = static_cast<int>(cpus.size());
     measurer runs(plan);
     // GB/s here, not seconds, with the statistics of the times.
-    run_times floor_path, floor_libc, run, ratio;
+    run_times floor_set, floor_libc, run, ratio;
     for (int r = 0; r < repetitions; r++) {
-        for (auto [kernels, rates] : {std::pair{kernel_set_in_use, &floor_path},
+        for (auto [kernels, rates] : {std::pair{kernel_set_in_use, &floor_set},
                                       std::pair{&find_kernel_set("portable"), &floor_libc}}) {
             const replica_times times = run_replicas(
                 cpus, [&](int k) { buffers[k]->prepare(); },
@@ -251,14 +251,14 @@ void measure_all_cores(int repetitions) {
         run.seconds.push_back(
             all_cores_rate(cpus.size(), checked_measure(runs, plan).times.seconds[0]));
         ratio.seconds.push_back(run.seconds.back() /
-                                std::max(floor_path.seconds.back(), floor_libc.seconds.back()));
+                                std::max(floor_set.seconds.back(), floor_libc.seconds.back()));
     }
     std::printf("all cores: T(%d) on each of %zu CPUs at once, GB/s of work of all of them; "
                 "medians of %d repetitions\n",
                 builtin_level, cpus.size(), repetitions);
     std::printf("  floor      %8.2f GB/s  (%s kernels %.2f, libc %.2f)\n",
-                std::max(floor_path.median(), floor_libc.median()), kernel_set_in_use->name,
-                floor_path.median(), floor_libc.median());
+                std::max(floor_set.median(), floor_libc.median()), kernel_set_in_use->name,
+                floor_set.median(), floor_libc.median());
     std::printf("  run        %8.2f GB/s\n", run.median());
     std::printf("  run/floor  %8.3f  (%.3f to %.3f; goal at least 0.9)\n", ratio.median(),
                 ratio.min(), ratio.max());

@@ -189,7 +189,7 @@ TEST_P(Kernels, ScanEndsExactlyAtTheMatchAroundChunkSizes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Kernels, testing::ValuesIn(kernel_sets_this_cpu_runs()),
+INSTANTIATE_TEST_SUITE_P(Sets, Kernels, testing::ValuesIn(kernel_sets_this_cpu_runs()),
                          [](const auto& info) { return std::string(info.param->name); });
 
 #if defined(__x86_64__)

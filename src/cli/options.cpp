@@ -104,24 +104,24 @@ const std::string capacity_help =
     "hold terms of up to BYTES bytes with their NUL (default: " + std::to_string(buffer_capacity) +
     ")";
 
-// The copies that TEXT names: a whole number from 1 to the CPUs this process
+// The replicas that --copies TEXT names: a whole number from 1 to the CPUs this process
 // may use, or "all", one a CPU; nullopt for anything else.
-std::optional<int> parse_copies(const std::string& text) {
+std::optional<int> parse_replicas(const std::string& text) {
     const int cpus = static_cast<int>(cpus_available().size());
     if (text == "all") return cpus;
     if (text.empty() || text.size() > 9 ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
-    const int copies = std::atoi(text.c_str());
-    if (copies < 1 || copies > cpus) return std::nullopt;
-    return copies;
+    const int replicas = std::atoi(text.c_str());
+    if (replicas < 1 || replicas > cpus) return std::nullopt;
+    return replicas;
 }
 
-// A check that the text names copies as parse_copies takes them.
-CLI::Validator copies_check() {
+// A check that the text names replicas as parse_replicas takes them.
+CLI::Validator replicas_check() {
     return CLI::Validator(
         [](std::string& text) {
-            if (parse_copies(text)) return std::string();
+            if (parse_replicas(text)) return std::string();
             return "Value " + text + " is neither a number of copies from 1 to " +
                    std::to_string(cpus_available().size()) +
                    " (the CPUs this process may use) nor all";
@@ -132,7 +132,7 @@ CLI::Validator copies_check() {
 // What the options are read into before they become the plan.
 struct option_values {
     std::string engine = engine_name(engine_kind::copy);
-    std::string copies;
+    std::string replicas;
     std::string sweep;
 };
 
@@ -172,9 +172,9 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
                        std::to_string(largest_repeat))
         ->check(in_range(1, largest_repeat, ", as every time is kept"))
         ->type_name("N");
-    app.add_option("--copies", values.copies,
+    app.add_option("--copies", values.replicas,
                    "run N copies at once, each on a CPU of its own (all: one a CPU)")
-        ->check(copies_check())
+        ->check(replicas_check())
         ->type_name("N|all");
     app.add_option("--sweep", values.sweep,
                    "run T(N) for every level of LIST, such as 2-20:2,30-100:10,500, and write a "
@@ -229,7 +229,7 @@ std::optional<std::string> refusal_of(cli_options& options, const option_values&
     if (std::optional<std::string> refusal = level_refusal(options)) return refusal;
     try {
         // The levels of a sweep are read once the capacity that bounds them
-        // is known good, and before the copies, whose buffers they size.
+        // is known good, and before the replicas, whose buffers they size.
         if (app.count("--sweep") > 0) plan.sweep_levels = parse_level_list(values.sweep, plan.capacity);
     } catch (const cli_error& e) {
         return e.what();
@@ -261,7 +261,7 @@ parsed_command_line parse_options(int argc, char** argv) {
     options.source = chosen_source(app);
     if (options.source == term_source::text || options.source == term_source::file) plan.level = 0;
     plan.engine = *engine_named(values.engine);
-    if (app.count("--copies") > 0) plan.replicas = *parse_copies(values.copies);
+    if (app.count("--copies") > 0) plan.replicas = *parse_replicas(values.replicas);
     if (std::optional<std::string> refusal = refusal_of(options, values, app)) {
         report_error(*refusal);
         parsed.exit_status = exit_bad_input;

@@ -1,4 +1,4 @@
-// The one finishing path of a measurement, for a single run, a set of copies
+// The one finishing path of a measurement, for a single run, a set of replicas
 // and each level of a sweep alike: its check, its report, --stats, and then
 // the failure of its check or, with --verify, of the other engine's run.
 #pragma once
@@ -24,7 +24,7 @@ class report_writer {
     virtual std::string failure_of(const run_plan& plan, const std::string& failure) = 0;
 };
 
-// The report of a single run or of a set of copies: the text report (the
+// The report of a single run or of a set of replicas: the text report (the
 // final term, a newline and the time line), or with --json the JSON object.
 class run_report : public report_writer {
   public:

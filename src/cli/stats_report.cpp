@@ -53,7 +53,7 @@ void write_machine(std::FILE* out, const run_context& context) {
 }
 
 // The replicas' line: how many, and the min, median and max of their times.
-void write_copies(std::FILE* out, const std::vector<double>& replica_seconds) {
+void write_replicas(std::FILE* out, const std::vector<double>& replica_seconds) {
     const run_times times{replica_seconds};
     std::fprintf(out, "copies: %zu, each min %.6f s, median %.6f s, max %.6f s\n",
                  replica_seconds.size(), times.min(), times.median(), times.max());
@@ -83,7 +83,7 @@ void write_stats_report(std::FILE* out, const run_plan& plan, const measurement&
         }
     }
     write_times(out, m.times);
-    if (!m.replica_seconds.empty()) write_copies(out, m.replica_seconds);
+    if (!m.replica_seconds.empty()) write_replicas(out, m.replica_seconds);
     std::fprintf(out, "rate: %.3f GB/s of work\n",
                  m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes) / 1e9);
 }

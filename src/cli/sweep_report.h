@@ -11,7 +11,7 @@
 // The report of a sweep on standard output, written a level at a time as the
 // levels run: a CSV with the header
 // level,peak_length,work_bytes,seconds,bytes_per_second and a row a level
-// (with copies, bytes_per_second is all the copies' work over the set's
+// (with replicas, bytes_per_second is all the replicas' work over the set's
 // seconds), or with --json one line holding a JSON array of the objects that
 // --level n --json would write.
 class sweep_report : public report_writer {
@@ -36,7 +36,7 @@ class sweep_report : public report_writer {
 };
 
 // Runs T(n) for every level of options.plan.sweep_levels in their order, each
-// as --level n with the options' engine, capacity, repeat and copies, all on
+// as --level n with the options' engine, capacity, repeat and replicas, all on
 // the same buffers, and reports each through finish_measurement with a
 // sweep_report on out, --stats on err. Returns the exit status; throws
 // cli_error as finish_measurement does.

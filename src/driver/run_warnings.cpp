@@ -17,7 +17,7 @@ constexpr int64_t cache_multiple = 4;
 
 std::vector<std::string> run_warnings(const run_record& rec, const run_times& times,
                                       const run_context& context, bool copies_whole_term,
-                                      int copies) {
+                                      int runs_at_once) {
     std::vector<std::string> warnings;
     if (!context.huge_pages)
         warnings.push_back(
@@ -33,10 +33,10 @@ std::vector<std::string> run_warnings(const run_record& rec, const run_times& ti
         warnings.push_back(text);
     }
     // The copy engine holds the term in one buffer and writes it to the other.
-    const int64_t working_set = copies * 2 * rec.peak_length;
+    const int64_t working_set = runs_at_once * 2 * rec.peak_length;
     const int64_t last_level = std::max({context.caches.l1d, context.caches.l2, context.caches.l3});
     const std::string whose =
-        copies == 1 ? "the working set, " : "the working set of " + std::to_string(copies) +
+        runs_at_once == 1 ? "the working set, " : "the working set of " + std::to_string(runs_at_once) +
                                                 " copies, each ";
     if (copies_whole_term && last_level > 0 && working_set < cache_multiple * last_level)
         warnings.push_back(whose + "twice the peak term of " +

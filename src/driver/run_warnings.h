@@ -13,8 +13,8 @@
 // huge pages; a CPU frequency governor other than performance; times that
 // vary by more than 5 %; and, for an engine that copies the whole term at
 // every step (the copy engine), a working set that the last-level cache holds
-// too much of, that of every copy of the run at once (`copies` of them, 1 for
-// a single run).
+// too much of, that of every replica of the run at once (`runs_at_once` of
+// them, 1 for a single run).
 std::vector<std::string> run_warnings(const run_record& rec, const run_times& times,
                                       const run_context& context, bool copies_whole_term,
-                                      int copies);
+                                      int runs_at_once);
