@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "captured_stream.h"
+#include "level_runs.h"
 #include "cli/cli_error.h"
 #include "cli/sweep_report.h"
 #include "driver/builtin_term.h"
@@ -16,12 +17,8 @@
 namespace {
 
 // A run of T(n), its buffers kept for its final term.
-struct level_run {
-    std::vector<char> a = std::vector<char>(1 << 12), b = std::vector<char>(1 << 12);
-    run_record rec;
-    explicit level_run(int n)
-        : rec(reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()),
-                          write_level(a.data(), n), no_step_limit, nullptr)) {}
+struct level_run : small_run {
+    explicit level_run(int n) : small_run(level_text(n), 1 << 12) {}
 };
 
 // The sweep's level of T(n), measured as m, through the finishing path.

@@ -11,25 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "captured_stream.h"
 #include "cli/cli_error.h"
 #include "cli/report.h"
 #include "driver/builtin_term.h"
 #include "driver/measurement.h"
 #include "driver/result_check.h"
+#include "level_runs.h"
 
 namespace {
 
 // Three copies of T(3) (32 steps, to K) in buffers of their own.
 struct three_copies {
-    std::vector<std::vector<char>> buffers;
+    std::vector<small_run> runs;
     measurement outcome;
     three_copies() {
         for (int k = 0; k < 3; k++) {
-            buffers.emplace_back(1 << 12);
-            buffers.emplace_back(1 << 12);
-            char* a = buffers[2 * k].data();
-            outcome.records.push_back(reduce_term(a, buffers[2 * k + 1].data(), 1 << 12,
-                                                  write_level(a, 3), no_step_limit, nullptr));
+            runs.emplace_back(level_text(3), 1 << 12);
+            outcome.records.push_back(runs.back().rec);
             outcome.replica_seconds.push_back(0.001 * (k + 1));
         }
     }
@@ -53,9 +52,9 @@ struct copies_check_case {
 
 std::ostream& operator<<(std::ostream& out, const copies_check_case& c) { return out << c.name; }
 
-class CopiesCheck : public testing::TestWithParam<copies_check_case> {};
+class ReplicasCheck : public testing::TestWithParam<copies_check_case> {};
 
-TEST_P(CopiesCheck, NamesTheFirstCopyThatFails) {
+TEST_P(ReplicasCheck, NamesTheFirstCopyThatFails) {
     const copies_check_case& c = GetParam();
     three_copies copies;
     c.alter(copies.outcome.records);
@@ -67,7 +66,7 @@ TEST_P(CopiesCheck, NamesTheFirstCopyThatFails) {
 const char* const altered_final_term = "KC";
 
 INSTANTIATE_TEST_SUITE_P(
-    Records, CopiesCheck,
+    Records, ReplicasCheck,
     testing::Values(
         copies_check_case{"AllAgree", true, [](std::vector<run_record>&) {}, "formulas", ""},
         copies_check_case{"AllAgreeWithoutFormulas", false, [](std::vector<run_record>&) {},
@@ -99,32 +98,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The set is reported, its first copy's record with every copy's time,
 // before the failure.
-TEST(CopiesCheck, TheFinishingPathFailsAfterTheReport) {
+TEST(ReplicasCheck, TheFinishingPathFailsAfterTheReport) {
     three_copies copies;
     copies.outcome.records[1].unwraps++;
     cli_options options = level_options(true);
     options.json = true;
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    captured_stream out, err;
     copies.outcome.times = run_times{{0.003}};
-    run_report writer(options, out);
+    run_report writer(options, out.file);
     int status = 0;
     try {
-        finish_measurement(options, options.plan, copies.outcome, writer, out, err);
+        finish_measurement(options, options.plan, copies.outcome, writer, out.file, err.file);
     } catch (const cli_error& e) {
         status = e.exit_status;
         EXPECT_STREQ(e.what(), "result check failed: copy 2: unwraps was 15, should be 14");
     }
     EXPECT_EQ(status, exit_check_failed);
-    std::rewind(out);
-    std::string text;
-    for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
-    const nlohmann::json report = nlohmann::json::parse(text);
+    const nlohmann::json report = nlohmann::json::parse(out.text());
     EXPECT_EQ(report["copies"], 3);
     EXPECT_EQ(report["copy_seconds"], nlohmann::json({0.001, 0.002, 0.003}));
     EXPECT_EQ(report["check"], "formulas");
-    std::fclose(out);
-    std::fclose(err);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "captured_stream.h"
+#include "level_runs.h"
+#include "reports.h"
 #include "cli/cli_error.h"
 #include "cli/report.h"
 #include "driver/builtin_term.h"
@@ -32,16 +34,14 @@ struct check_case {
 
 std::ostream& operator<<(std::ostream& out, const check_case& c) { return out << c.name; }
 
-class CheckAndReport : public testing::TestWithParam<check_case> {};
+class FinishMeasurement : public testing::TestWithParam<check_case> {};
 
 // T(3) takes 32 steps; stopped after 10, it has nothing to be checked against
 // but the other engine's run.
-TEST_P(CheckAndReport, ReportsTheRecordThenItsCheck) {
+TEST_P(FinishMeasurement, ReportsTheRecordThenItsCheck) {
     const check_case& c = GetParam();
-    std::vector<char> a(1 << 12), b(1 << 12);
-    const int32_t length = write_level(a.data(), 3);
-    run_record rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()), length,
-                                 c.max_steps, nullptr);
+    small_run run(level_text(3), 1 << 12, c.max_steps);
+    run_record& rec = run.rec;
     if (c.altered) rec.steps--;
     cli_options options;
     options.source = term_source::level;
@@ -70,7 +70,7 @@ TEST_P(CheckAndReport, ReportsTheRecordThenItsCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Records, CheckAndReport,
+    Records, FinishMeasurement,
     testing::Values(
         check_case{"WholeRun", no_step_limit, false, false, "formulas", exit_ok, ""},
         check_case{"WholeRunAltered", no_step_limit, true, false, "formulas", exit_check_failed,
@@ -88,10 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<check_case>& info) { return std::string(info.param.name); });
 
 // The plain report is written whole before the failure.
-TEST(CheckAndReport, TheTextReportComesBeforeTheFailure) {
-    std::vector<char> a(1 << 12), b(1 << 12);
-    run_record rec = reduce_term(a.data(), b.data(), static_cast<int32_t>(a.size()),
-                                 write_level(a.data(), 3), no_step_limit, nullptr);
+TEST(FinishMeasurement, TheTextReportComesBeforeTheFailure) {
+    small_run run(level_text(3), 1 << 12);
+    run_record& rec = run.rec;
     rec.work_bytes++;
     cli_options options;
     options.source = term_source::level;
@@ -101,8 +100,7 @@ TEST(CheckAndReport, TheTextReportComesBeforeTheFailure) {
     run_report writer(options, out.file);
     EXPECT_THROW(finish_measurement(options, options.plan, m, writer, out.file, err.file),
                  cli_error);
-    EXPECT_TRUE(std::regex_match(out.text(), std::regex("K\nTempo = [0-9]+\\.[0-9]{6}")))
-        << out.text();
+    EXPECT_EQ(reported_term(out.text()), "K") << out.text();
     EXPECT_EQ(err.text(), "");
 }
 
