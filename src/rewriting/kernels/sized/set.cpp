@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "kernel_timer.h"
 #include "rewriting/kernels/avx2/kernels.h"
 #include "rewriting/kernels/avx512/kernels.h"
 #include "size_classes.h"
@@ -12,10 +11,10 @@ namespace {
 
 using class_choices = std::array<const candidate*, size_class_count>;
 
-// The first candidate in every class, until the classes are chosen.
+// The AVX2 kernels in every class, until the classes are chosen.
 constexpr class_choices until_chosen() {
     class_choices choices{};
-    choices.fill(candidates[0]);
+    choices.fill(&avx2_candidate);
     return choices;
 }
 
@@ -40,23 +39,14 @@ constinit scan_kernel scan_by = casa_parenteses_avx2;
 
 int32_t casa_parenteses_sized(const char* text, int32_t* pos) { return scan_by(text, pos); }
 
-void choose_classes() {
-    if (avx512_kernel_set.runs_here()) scan_by = casa_parenteses_avx512;
-    kernel_timer timer(measured_size(size_class_count - 2));
-    for (size_t c = 0; c < size_class_count; c++) {
-        if (!size_classes[c].measured) {
-            copy_by[c] = move_by[c] = memory_bound_candidate();
-            continue;
-        }
-        copy_by[c] = timer.faster_copy(candidates, measured_size(c));
-        move_by[c] = timer.faster_move(candidates, measured_size(c));
-    }
-}
-
-// Chooses once, however often it is asked.
+// Serves each class as the table says for this CPU.
 void prepare_sized() {
-    static const bool chosen = (choose_classes(), true);
-    (void)chosen;
+    if (avx512_kernel_set.runs_here()) scan_by = casa_parenteses_avx512;
+    const cpu_choices& choices = choices_for_this_cpu();
+    for (size_t c = 0; c < size_class_count; c++) {
+        copy_by[c] = choices.copy[c];
+        move_by[c] = choices.move[c];
+    }
 }
 
 std::string size_text(size_t bytes) {

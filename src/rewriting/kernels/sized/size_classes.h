@@ -1,8 +1,10 @@
-// The size classes of the sized kernel set and what serves each: the one
-// place where the copy and the move are chosen by size.
+// The size classes of the sized kernel set and what serves each on each kind
+// of CPU: the one place where the copy and the move are chosen by size.
 #pragma once
 
 #if defined(__x86_64__)
+
+#include <cpuid.h>
 
 #include <cstddef>
 #include <iterator>
@@ -20,50 +22,90 @@ struct candidate {
 inline constexpr candidate avx2_candidate{"avx2", &avx2_kernel_set};
 inline constexpr candidate libc_candidate{"libc", &portable_kernel_set};
 
-// The candidates of a measured class; the first serves it until it is
-// measured, and on a tie.
+// Every candidate, as the benchmark times them.
 inline constexpr const candidate* candidates[] = {&avx2_candidate, &libc_candidate};
 
 struct size_class {
-    size_t from;    // its smallest size; the class reaches up to the next one's
-    bool measured;  // served by the faster candidate at start-up, else by memory_bound_candidate
+    size_t from;  // its smallest size; the class reaches up to the next one's
 };
 
-// From 0 up. Below 1 MiB the two buffers stay in the core's own caches and
-// which kernel is faster depends on the machine: on an AMD EPYC, glibc's
-// memcpy copied 4 KiB to 256 KiB to a destination 5 bytes off alignment at
-// 1.8-2.1 GB/s and the AVX2 copy at 28-53 GB/s; on an Intel Xeon (AVX-512),
-// memcpy copied 16 KiB at 47 GB/s and 512 KiB at 17 GB/s to such a
-// destination, the AVX2 copy at 41 and 14 GB/s. So those classes are
-// measured at start-up. From 1 MiB on the copies and moves are bound by the
-// memory, too slow to time at start-up in a few milliseconds, and served by
-// the kernel that was faster on the CPU maker's machine.
+// From 0 up. Below 1 MiB the two buffers stay in the core's own caches; from
+// 1 MiB on the copies and moves are bound by the memory.
 inline constexpr size_class size_classes[] = {
-    {0, true},
-    {size_t{4} << 10, true},
-    {size_t{16} << 10, true},
-    {size_t{64} << 10, true},
-    {size_t{256} << 10, true},
-    {size_t{1} << 20, false},
+    {0}, {size_t{4} << 10}, {size_t{16} << 10}, {size_t{64} << 10}, {size_t{256} << 10},
+    {size_t{1} << 20},
 };
-
-// The kernel of the classes bound by the memory. On an Intel Xeon, libc's
-// (rep movsb, whose stores of whole lines need no read of them first): the
-// floor of T(1000) on 16 CPUs at once gave 33.7 GB/s of work against 30.8
-// with the AVX2 kernels, and on one CPU 20.0 s against 20.9 s. On an AMD
-// EPYC, the AVX2 kernels, whose copy streams from 12 MiB: the floor of
-// T(1000) took 5.53 s against 5.75 s with libc's.
-// It may run before the compiler runtime's own start-up code has read the
-// CPU, so it reads it first.
-inline const candidate* memory_bound_candidate() {
-    __builtin_cpu_init();
-    return __builtin_cpu_is("intel") ? &libc_candidate : &avx2_candidate;
-}
 
 inline constexpr size_t size_class_count = std::size(size_classes);
 
-// The size a measured class is timed at: half the next class's start.
-constexpr size_t measured_size(size_t c) { return size_classes[c + 1].from / 2; }
+// What serves each class on one kind of CPU: chosen from measurements that
+// `make bench` makes on each kind (its table of the size classes, which says
+// where another kernel was faster), never by timing at start-up, so that
+// the same machine runs the same code at every start.
+struct cpu_choices {
+    const char* kind;        // the kind of CPU, as the benchmark names it
+    bool (*is_this_cpu)();
+    const candidate* copy[size_class_count];
+    const candidate* move[size_class_count];
+};
+
+// The CPU's maker read from the CPU itself: the choice may be made before
+// the compiler runtime's own start-up code has read it.
+inline bool made_by_intel() {
+    __builtin_cpu_init();
+    return __builtin_cpu_is("intel");
+}
+
+// Fast short rep movsb (CPUID leaf 7, EDX bit 4), with which libc's copies of
+// a few bytes on are as fast as any.
+inline bool intel_with_fast_short_rep_movsb() {
+    unsigned eax, ebx, ecx, edx;
+    return made_by_intel() && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 &&
+           (edx & (1u << 4)) != 0;
+}
+
+inline bool any_cpu() { return true; }
+
+inline constexpr const candidate* avx2 = &avx2_candidate;
+inline constexpr const candidate* libc = &libc_candidate;
+
+// In order, the first whose CPU this is serves.
+// - Intel with fast short rep movsb: libc's copy and move at every size. On
+//   an Intel Xeon with AMX (48 KiB L1d, 2 MiB L2, 480 MiB L3), 5 bytes off,
+//   memcpy copied 8 KiB at 91-98 GB/s against the AVX2 copy's 72-77, moved
+//   32 KiB at 115-120 against 80, and was within 2 % of it from 32 KiB on.
+// - Other Intel: libc's copy (rep movsb, whose stores of whole lines need no
+//   read of them first) from 16 KiB, its move from 4 KiB, the AVX2 ones
+//   below, where libc's copies to a destination off alignment slow down. On
+//   an Intel Xeon @ 2.00GHz (35.8 MiB L3), 5 bytes off, memcpy copied 16 KiB
+//   at 47 GB/s against the AVX2 copy's 41 and 512 KiB at 17 against 14; the
+//   floor of T(1000) on 16 CPUs at once gave 33.7 GB/s of work with libc's
+//   from 1 MiB against 30.8 with the AVX2 kernels, on one CPU 20.0 s against
+//   20.9 s.
+// - Others, as an AMD EPYC: the AVX2 kernels at every size, whose copy
+//   streams from 12 MiB. glibc's memcpy copied 4 KiB to 256 KiB 5 bytes off
+//   at 1.8-2.1 GB/s against the AVX2 copy's 28-53, and the floor of T(1000)
+//   took 5.53 s against 5.75 s with libc's.
+inline constexpr cpu_choices choices_by_cpu[] = {
+    {"intel, fast short rep movsb", intel_with_fast_short_rep_movsb,
+     {libc, libc, libc, libc, libc, libc}, {libc, libc, libc, libc, libc, libc}},
+    {"intel", made_by_intel, {avx2, avx2, libc, libc, libc, libc},
+     {avx2, libc, libc, libc, libc, libc}},
+    {"other", any_cpu, {avx2, avx2, avx2, avx2, avx2, avx2}, {avx2, avx2, avx2, avx2, avx2, avx2}},
+};
+
+// The choices of the first kind in choices_by_cpu that this CPU is.
+inline const cpu_choices& choices_for_this_cpu() {
+    for (const cpu_choices& choices : choices_by_cpu)
+        if (choices.is_this_cpu()) return choices;
+    return choices_by_cpu[std::size(choices_by_cpu) - 1];
+}
+
+// The size a class is timed at: half the next class's start, and 4 MiB for
+// the last, past every core's own caches.
+constexpr size_t measured_size(size_t c) {
+    return c + 1 < size_class_count ? size_classes[c + 1].from / 2 : size_t{4} << 20;
+}
 
 // The class of n bytes.
 inline size_t size_class_of(size_t n) {
