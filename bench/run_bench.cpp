@@ -248,7 +248,9 @@ void measure_all_cores(int repetitions) {
                                       std::pair{&find_kernel_set("portable"), &floor_libc}}) {
             const replica_times times = run_replicas(
                 cpus, [&](int k) { buffers[k]->prepare(); },
-                [&](int k) { replay_floor(steps, *kernels, buffers[k]->a.data(), buffers[k]->b.data()); });
+                [&](int k) {
+                    replay_floor(steps, *kernels, buffers[k]->a.data(), buffers[k]->b.data());
+                });
             rates->seconds.push_back(all_cores_rate(cpus.size(), times.set_seconds));
         }
         run.seconds.push_back(
@@ -256,9 +258,10 @@ void measure_all_cores(int repetitions) {
         ratio.seconds.push_back(run.seconds.back() /
                                 std::max(floor_set.seconds.back(), floor_libc.seconds.back()));
     }
-    std::printf("all cores: T(%d) on each of %zu CPUs at once, GB/s of work of all of them; "
-                "medians of %d repetitions\n",
-                builtin_level, cpus.size(), repetitions);
+    std::printf(
+        "all cores: T(%d) on each of %zu CPUs at once, GB/s of work of all of them; "
+        "medians of %d repetitions\n",
+        builtin_level, cpus.size(), repetitions);
     std::printf("  floor      %8.2f GB/s  (%s kernels %.2f, libc %.2f)\n",
                 std::max(floor_set.median(), floor_libc.median()), kernel_set_in_use->name,
                 floor_set.median(), floor_libc.median());
@@ -290,9 +293,9 @@ void measure_size_classes([[maybe_unused]] int rounds) {
             std::vector<run_times> rates(std::size(candidates));
             for (int r = 0; r < rounds; r++)
                 for (size_t k = 0; k < std::size(candidates); k++)
-                    rates[k].seconds.push_back(
-                        is_copy ? timer.copy_rate(candidates[k]->set->copy, n)
-                                : timer.move_rate(candidates[k]->set->move, n));
+                    rates[k].seconds.push_back(is_copy
+                                                   ? timer.copy_rate(candidates[k]->set->copy, n)
+                                                   : timer.move_rate(candidates[k]->set->move, n));
             std::printf("  %s %8zu bytes:", is_copy ? "copy" : "move", n);
             std::string faster = "none beyond the noise";
             for (size_t k = 0; k < std::size(candidates); k++) {

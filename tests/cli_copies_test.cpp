@@ -13,7 +13,6 @@
 #include "both_engines.h"
 #include "driver/builtin_term.h"
 #include "driver/machine.h"
-#include "driver/machine.h"
 #include "reduz_process.h"
 #include "reports.h"
 

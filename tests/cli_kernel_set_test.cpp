@@ -14,8 +14,7 @@
 namespace {
 
 // The refusal of variable=value, with the sets this CPU runs.
-std::string refusal_of(const std::string& value,
-                       const std::string& variable = "REDUZ_KERNEL_SET") {
+std::string refusal_of(const std::string& value, const std::string& variable = "REDUZ_KERNEL_SET") {
     std::string sets;
     for (const kernel_set* set : kernel_sets_this_cpu_runs())
         sets += (sets.empty() ? "" : ", ") + std::string(set->name);

@@ -274,11 +274,11 @@ TEST(Cli, HelpGivesEveryOptionALine) {
 // A value that each option takes in a run, for the options that exclude
 // each other.
 const std::map<std::string, std::vector<std::string>> option_samples = {
-    {"--level", {"--level", "2"}},          {"--term", {"--term", "K"}},
-    {"--file", {"--file", "-"}},            {"--max-steps", {"--max-steps", "1"}},
-    {"--trace", {"--trace"}},               {"--profile", {"--profile", "/dev/null"}},
-    {"--progress", {"--progress"}},         {"--repeat", {"--repeat", "2"}},
-    {"--copies", {"--copies", "1"}},        {"--sweep", {"--sweep", "2"}},
+    {"--level", {"--level", "2"}},   {"--term", {"--term", "K"}},
+    {"--file", {"--file", "-"}},     {"--max-steps", {"--max-steps", "1"}},
+    {"--trace", {"--trace"}},        {"--profile", {"--profile", "/dev/null"}},
+    {"--progress", {"--progress"}},  {"--repeat", {"--repeat", "2"}},
+    {"--copies", {"--copies", "1"}}, {"--sweep", {"--sweep", "2"}},
 };
 
 // Each pair that the footer of --help says excludes each other is refused

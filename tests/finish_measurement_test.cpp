@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "captured_stream.h"
-#include "level_runs.h"
-#include "reports.h"
 #include "cli/cli_error.h"
 #include "cli/report.h"
 #include "driver/builtin_term.h"
+#include "level_runs.h"
+#include "reports.h"
 
 namespace {
 

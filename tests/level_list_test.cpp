@@ -50,12 +50,15 @@ TEST(LevelList, RefusesABadItemByName) {
         {"-3", "--sweep: \"-3\" is not a level, a range A-B or a range A-B:STEP"},
         {"9-3", "--sweep: the range \"9-3\" runs backwards"},
         {"1-9:0", "--sweep: the range \"1-9:0\" has a step of 0"},
-        {"0", "--sweep: level 0 is out of range: with a capacity of 100000000 bytes the levels "
-              "run from 1 to 2539"},
-        {"2500-2540", "--sweep: level 2540 is out of range: with a capacity of 100000000 bytes "
-                      "the levels run from 1 to 2539"},
-        {"99999999999999999999", "--sweep: level 99999999999999999999 is out of range: with a "
-                                 "capacity of 100000000 bytes the levels run from 1 to 2539"},
+        {"0",
+         "--sweep: level 0 is out of range: with a capacity of 100000000 bytes the levels "
+         "run from 1 to 2539"},
+        {"2500-2540",
+         "--sweep: level 2540 is out of range: with a capacity of 100000000 bytes "
+         "the levels run from 1 to 2539"},
+        {"99999999999999999999",
+         "--sweep: level 99999999999999999999 is out of range: with a "
+         "capacity of 100000000 bytes the levels run from 1 to 2539"},
     };
     for (const refusal_case& c : cases) {
         try {

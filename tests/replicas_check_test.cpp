@@ -67,31 +67,31 @@ const char* const altered_final_term = "KC";
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ReplicasCheck,
-    testing::Values(
-        copies_check_case{"AllAgree", true, [](std::vector<run_record>&) {}, "formulas", ""},
-        copies_check_case{"AllAgreeWithoutFormulas", false, [](std::vector<run_record>&) {},
-                          "none", ""},
-        copies_check_case{"ALaterCopyAgainstTheFormulas", true,
-                          [](std::vector<run_record>& r) { r[1].steps--; }, "formulas",
-                          "copy 2: steps was 31, should be 32"},
-        // The first copy is checked against the formulas before the others
-        // against it.
-        copies_check_case{"TheFirstCopyAgainstTheFormulas", true,
-                          [](std::vector<run_record>& r) {
-                              r[0].work_bytes++;
-                              r[2].steps--;
-                          },
-                          "formulas", "copy 1: work bytes was 5407, should be 5406"},
-        copies_check_case{"ACopyAgainstTheFirst", false,
-                          [](std::vector<run_record>& r) {
-                              r[2].final_term = altered_final_term;
-                              r[2].final_length = 2;
-                          },
-                          "none", "copy 3: final term was \"KC\", should be \"K\""},
-        // Without formulas a wrong first copy is found in the others.
-        copies_check_case{"TheFirstCopyWithoutFormulas", false,
-                          [](std::vector<run_record>& r) { r[0].peak_step++; }, "none",
-                          "copy 2: peak step was 11, should be 12"}),
+    testing::Values(copies_check_case{"AllAgree", true, [](std::vector<run_record>&) {}, "formulas",
+                                      ""},
+                    copies_check_case{"AllAgreeWithoutFormulas", false,
+                                      [](std::vector<run_record>&) {}, "none", ""},
+                    copies_check_case{"ALaterCopyAgainstTheFormulas", true,
+                                      [](std::vector<run_record>& r) { r[1].steps--; }, "formulas",
+                                      "copy 2: steps was 31, should be 32"},
+                    // The first copy is checked against the formulas before the others
+                    // against it.
+                    copies_check_case{"TheFirstCopyAgainstTheFormulas", true,
+                                      [](std::vector<run_record>& r) {
+                                          r[0].work_bytes++;
+                                          r[2].steps--;
+                                      },
+                                      "formulas", "copy 1: work bytes was 5407, should be 5406"},
+                    copies_check_case{"ACopyAgainstTheFirst", false,
+                                      [](std::vector<run_record>& r) {
+                                          r[2].final_term = altered_final_term;
+                                          r[2].final_length = 2;
+                                      },
+                                      "none", "copy 3: final term was \"KC\", should be \"K\""},
+                    // Without formulas a wrong first copy is found in the others.
+                    copies_check_case{"TheFirstCopyWithoutFormulas", false,
+                                      [](std::vector<run_record>& r) { r[0].peak_step++; }, "none",
+                                      "copy 2: peak step was 11, should be 12"}),
     [](const testing::TestParamInfo<copies_check_case>& info) {
         return std::string(info.param.name);
     });

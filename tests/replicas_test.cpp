@@ -60,8 +60,8 @@ TEST(Replicas, EachRunsOnItsOwnCpuOnceAllArePrepared) {
         EXPECT_EQ(std::string(rec.final_term, rec.final_length), "K");
     }
     ASSERT_EQ(times.replica_seconds.size(), cpus.size());
-    EXPECT_EQ(times.set_seconds, *std::max_element(times.replica_seconds.begin(),
-                                                   times.replica_seconds.end()));
+    EXPECT_EQ(times.set_seconds,
+              *std::max_element(times.replica_seconds.begin(), times.replica_seconds.end()));
 }
 
 // A replica that cannot prepare does not run, the others are not held at the

@@ -2,6 +2,8 @@
 // record fails its check ends the report, written whole up to that level,
 // with the level named in the failure, and the copies of a level at once
 // are reported and checked together.
+#include "cli/sweep_report.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,10 +11,9 @@
 #include <vector>
 
 #include "captured_stream.h"
-#include "level_runs.h"
 #include "cli/cli_error.h"
-#include "cli/sweep_report.h"
 #include "driver/builtin_term.h"
+#include "level_runs.h"
 
 namespace {
 

@@ -71,7 +71,7 @@ nlohmann::ordered_json context_object(const run_plan& plan, const measurement& m
         {"governor", context.governor},
         {"compiler", context.compiler},
         {"warnings", run_warnings(m.records[0], m.times, context,
-                                   traits_of(plan.engine).copies_whole_term, m.runs_at_once())},
+                                  traits_of(plan.engine).copies_whole_term, m.runs_at_once())},
     };
 }
 

@@ -44,15 +44,21 @@ std::string help_footer() {
     std::string footer;
     for (const exclusion& e : exclusions) {
         const size_t n = e.excluded.size();
-        footer += std::string(e.option) + (n == 1 ? " takes no " : n == 2 ? " takes neither " : " takes none of ");
+        footer += std::string(e.option) + (n == 1   ? " takes no "
+                                           : n == 2 ? " takes neither "
+                                                    : " takes none of ");
         for (size_t i = 0; i < n; i++)
-            footer += (i == 0 ? "" : n == 2 ? " nor " : i + 1 == n ? " and " : ", ") +
+            footer += (i == 0       ? ""
+                       : n == 2     ? " nor "
+                       : i + 1 == n ? " and "
+                                    : ", ") +
                       std::string(e.excluded[i]);
         footer += ": " + std::string(e.reason) + ".\n";
     }
     footer += "Exit status:";
     for (const exit_status_meaning& e : exit_statuses)
-        footer += " " + std::to_string(e.status) + " " + e.meaning + (&e == std::end(exit_statuses) - 1 ? "." : ",");
+        footer += " " + std::to_string(e.status) + " " + e.meaning +
+                  (&e == std::end(exit_statuses) - 1 ? "." : ",");
     footer +=
         "\nEnvironment: REDUZ_KERNEL_SET=NAME forces a kernel set (portable, avx2, avx512, sized, "
         "as this CPU runs them); REDUZ_COPY_PATH is its old name.";
@@ -161,15 +167,14 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
         ->type_name("N");
     app.add_flag("--json", options.json, "write the report as one JSON object");
     app.add_flag("--stats", options.stats, "write the record of the run to standard error");
-    app.add_flag("--trace", options.trace,
-                 "write every term, as STEP<TAB>TERM, to standard error");
+    app.add_flag("--trace", options.trace, "write every term, as STEP<TAB>TERM, to standard error");
     app.add_option("--profile", options.profile_path,
                    "write step,head,length of every step to the CSV FILE")
         ->type_name("FILE");
     app.add_flag("--progress", options.progress, "show the run's progress on standard error");
-    app.add_option("--repeat", plan.repeat,
-                   "run N times, each from the initial term, N up to " +
-                       std::to_string(largest_repeat))
+    app.add_option(
+           "--repeat", plan.repeat,
+           "run N times, each from the initial term, N up to " + std::to_string(largest_repeat))
         ->check(in_range(1, largest_repeat, ", as every time is kept"))
         ->type_name("N");
     app.add_option("--copies", values.replicas,
@@ -230,7 +235,8 @@ std::optional<std::string> refusal_of(cli_options& options, const option_values&
     try {
         // The levels of a sweep are read once the capacity that bounds them
         // is known good, and before the replicas, whose buffers they size.
-        if (app.count("--sweep") > 0) plan.sweep_levels = parse_level_list(values.sweep, plan.capacity);
+        if (app.count("--sweep") > 0)
+            plan.sweep_levels = parse_level_list(values.sweep, plan.capacity);
     } catch (const cli_error& e) {
         return e.what();
     }

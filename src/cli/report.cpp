@@ -32,6 +32,7 @@ int finish_measurement(const cli_options& options, const run_plan& plan, const m
     std::string failure = check.failure;
     if (failure.empty() && plan.verify) failure = other_engine_failure(plan, m.records[0]);
     if (!failure.empty())
-        throw cli_error(exit_check_failed, "result check failed: " + report.failure_of(plan, failure));
+        throw cli_error(exit_check_failed,
+                        "result check failed: " + report.failure_of(plan, failure));
     return m.records[0].stop == stop_reason::max_steps ? exit_limited : exit_ok;
 }

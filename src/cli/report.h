@@ -31,9 +31,7 @@ class run_report : public report_writer {
     run_report(const cli_options& options, std::FILE* out) : json_(options.json), out_(out) {}
     void write(const run_plan& plan, const measurement& m, const run_check& check,
                const run_context& context) override;
-    std::string failure_of(const run_plan&, const std::string& failure) override {
-        return failure;
-    }
+    std::string failure_of(const run_plan&, const std::string& failure) override { return failure; }
 
   private:
     bool json_;

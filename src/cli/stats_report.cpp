@@ -68,9 +68,8 @@ void write_stats_report(std::FILE* out, const run_plan& plan, const measurement&
                  context.kernel_set.c_str(), context.huge_pages ? "yes" : "no");
     std::fprintf(out, "kernels: %s\n", context.kernels.c_str());
     write_machine(out, context);
-    for (const std::string& warning :
-         run_warnings(rec, m.times, context, traits_of(plan.engine).copies_whole_term,
-                      m.runs_at_once()))
+    for (const std::string& warning : run_warnings(
+             rec, m.times, context, traits_of(plan.engine).copies_whole_term, m.runs_at_once()))
         std::fprintf(out, "warning: %s\n", warning.c_str());
     std::fprintf(out, "engine: %s\n", engine_name(plan.engine));
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));

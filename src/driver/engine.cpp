@@ -6,7 +6,9 @@ namespace {
 
 // In the order of engine_kind.
 constexpr engine_traits engines[] = {
-    {.name = "copy", .buffers = 2, .largest_capacity = largest_copy_capacity,
+    {.name = "copy",
+     .buffers = 2,
+     .largest_capacity = largest_copy_capacity,
      .copies_whole_term = true},
     {.name = "fast", .buffers = 1, .largest_capacity = INT64_MAX, .copies_whole_term = false},
 };

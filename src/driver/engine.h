@@ -15,8 +15,8 @@
 enum class engine_kind { copy, fast };
 
 struct engine_traits {
-    const char* name;          // as --engine takes it and the reports give it
-    int buffers;               // term buffers of the capacity: the copy engine's two, the fast one's one
+    const char* name;  // as --engine takes it and the reports give it
+    int buffers;       // term buffers of the capacity: the copy engine's two, the fast one's one
     int64_t largest_capacity;  // the largest capacity its positions take
     bool copies_whole_term;    // whether every step writes the whole term again
 };

@@ -35,7 +35,8 @@ struct run_record {
     int64_t final_length = 0;
     int64_t work_bytes = 0;  // sum over all steps of the length before the step
     stop_reason stop = stop_reason::done;
-    int64_t refused_length = 0;  // for stop_reason::capacity: the length the next result would have had
+    int64_t refused_length =
+        0;  // for stop_reason::capacity: the length the next result would have had
     const char* final_term = nullptr;  // the buffer that holds the final term
     // The bytes the engine wrote or moved. The copy engine writes or moves
     // every new term and its NUL; the fast engine writes the cells it makes,

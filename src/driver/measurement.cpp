@@ -14,16 +14,17 @@ namespace {
 void check_room(const run_record& rec, int64_t capacity) {
     if (rec.stop != stop_reason::capacity) return;
     throw std::runtime_error("step " + std::to_string(rec.steps + 1) + " would make a term of " +
-                             std::to_string(rec.refused_length) + " bytes, which does not fit the " +
-                             std::to_string(capacity) + "-byte buffer with its NUL");
+                             std::to_string(rec.refused_length) +
+                             " bytes, which does not fit the " + std::to_string(capacity) +
+                             "-byte buffer with its NUL");
 }
 
 }  // namespace
 
 measurer::measurer(const run_plan& plan) : touched_(touched_bytes(plan)) {
     if (plan.replicas == 0) {
-        reducers_.push_back(std::make_unique<reducer>(plan.engine, plan.capacity,
-                                                      buffer_home::process));
+        reducers_.push_back(
+            std::make_unique<reducer>(plan.engine, plan.capacity, buffer_home::process));
         return;
     }
     cpus_ = cpus_available();

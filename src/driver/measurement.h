@@ -54,10 +54,10 @@ class measurer {
     measurement measure(const run_plan& plan, run_watch* watch);
 
   private:
-    std::vector<int> cpus_;            // the replicas' CPUs; empty for a single run
-    int64_t touched_;                  // the bytes each replica's buffer touches
+    std::vector<int> cpus_;                           // the replicas' CPUs; empty for a single run
+    int64_t touched_;                                 // the bytes each replica's buffer touches
     std::vector<std::unique_ptr<reducer>> reducers_;  // one a replica, or the single run's
-    bool committed_ = false;           // whether the replicas' pages are committed
+    bool committed_ = false;                          // whether the replicas' pages are committed
 
     measurement measure_single(const run_plan& plan, run_watch* watch);
     measurement measure_replicas(const run_plan& plan);

@@ -15,13 +15,13 @@
 
 struct run_plan {
     int level = builtin_level;  // the run of T(level); 0: the term is given as bytes
-    std::string term;           // for level 0: the term, balanced, that fits the capacity with its NUL
+    std::string term;  // for level 0: the term, balanced, that fits the capacity with its NUL
     engine_kind engine = engine_kind::copy;
     int64_t capacity = buffer_capacity;  // bytes of the largest term with its NUL
     int64_t max_steps = no_step_limit;
     int repeat = 1;
-    int replicas = 0;  // runs at once, each on a CPU of its own (--copies); 0: one run
-    bool verify = false;        // the other engine reduces the term too
+    int replicas = 0;               // runs at once, each on a CPU of its own (--copies); 0: one run
+    bool verify = false;            // the other engine reduces the term too
     std::vector<int> sweep_levels;  // a sweep: the levels of T(n) run in turn; empty: no sweep
     // A run of the process's own, whose one run (no repeat, replicas or
     // sweep) is timed from the process's start; false for the runs that a

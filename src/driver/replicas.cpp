@@ -53,6 +53,7 @@ replica_times run_replicas(const std::vector<int>& cpus, const std::function<voi
     for (std::thread& thread : threads) thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    times.set_seconds = *std::max_element(times.replica_seconds.begin(), times.replica_seconds.end());
+    times.set_seconds =
+        *std::max_element(times.replica_seconds.begin(), times.replica_seconds.end());
     return times;
 }

@@ -20,8 +20,8 @@ struct figure_check {
 
     void figure(const std::string& name, int64_t was, int64_t should_be) {
         if (failure.empty() && was != should_be)
-            failure = name + " was " + std::to_string(was) + ", should be " +
-                      std::to_string(should_be);
+            failure =
+                name + " was " + std::to_string(was) + ", should be " + std::to_string(should_be);
     }
 
     void text(const std::string& name, std::string_view was, std::string_view should_be) {

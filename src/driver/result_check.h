@@ -13,7 +13,7 @@
 enum class check_basis {
     none,      // nothing to check it against
     formulas,  // the built-in family's formulas, for a run of T(n) to its end
-    engines,   // --verify: the other engine's run, and the formulas too for a run of T(n) to its end
+    engines,  // --verify: the other engine's run, and the formulas too for a run of T(n) to its end
 };
 
 // The name of a basis as the reports give it.

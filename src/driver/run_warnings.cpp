@@ -36,13 +36,12 @@ std::vector<std::string> run_warnings(const run_record& rec, const run_times& ti
     const int64_t working_set = runs_at_once * 2 * rec.peak_length;
     const int64_t last_level = std::max({context.caches.l1d, context.caches.l2, context.caches.l3});
     const std::string whose =
-        runs_at_once == 1 ? "the working set, " : "the working set of " + std::to_string(runs_at_once) +
-                                                " copies, each ";
+        runs_at_once == 1 ? "the working set, "
+                          : "the working set of " + std::to_string(runs_at_once) + " copies, each ";
     if (copies_whole_term && last_level > 0 && working_set < cache_multiple * last_level)
-        warnings.push_back(whose + "twice the peak term of " +
-                           std::to_string(rec.peak_length) + " bytes, is less than " +
-                           std::to_string(cache_multiple) + " times the " +
-                           std::to_string(last_level) +
+        warnings.push_back(whose + "twice the peak term of " + std::to_string(rec.peak_length) +
+                           " bytes, is less than " + std::to_string(cache_multiple) +
+                           " times the " + std::to_string(last_level) +
                            "-byte last-level cache: the run times the cache more than memory");
     return warnings;
 }

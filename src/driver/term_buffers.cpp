@@ -3,7 +3,8 @@
 #include "buffers.h"
 #include "machine.h"
 
-term_buffers::term_buffers(int64_t capacity, int count, buffer_home home) : capacity_(capacity), count_(count) {
+term_buffers::term_buffers(int64_t capacity, int count, buffer_home home)
+    : capacity_(capacity), count_(count) {
     if (capacity == buffer_capacity && home == buffer_home::process) {
         prepare_buffers();
         buffers_[0] = entrada;

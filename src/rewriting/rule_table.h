@@ -11,6 +11,8 @@ struct rule_shape {
     const char* result;
 };
 
+// One rule a line, in the order of the loop's switch.
+// clang-format off
 inline constexpr rule_shape rule_table[] = {
     {'I', 1, "1"},
     {'K', 2, "1"},
@@ -22,6 +24,7 @@ inline constexpr rule_shape rule_table[] = {
     {'F', 4, "1(24)3"},
     {'Y', 1, "1(Y1)"},
 };
+// clang-format on
 
 // The rule of a head byte, or null for a byte without one.
 constexpr const rule_shape* rule_of(char head) {

@@ -8,10 +8,12 @@ std::optional<std::string> term_fit_fault(int64_t length, int64_t capacity) {
 }
 
 std::optional<std::string> term_text_fault(std::string_view text, int64_t capacity) {
-    if (std::optional<std::string> fault = term_fit_fault(static_cast<int64_t>(text.size()), capacity))
+    if (std::optional<std::string> fault =
+            term_fit_fault(static_cast<int64_t>(text.size()), capacity))
         return fault;
     const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) return "NUL byte in the term at offset " + std::to_string(nul);
+    if (nul != std::string_view::npos)
+        return "NUL byte in the term at offset " + std::to_string(nul);
     const int64_t offset = check_parentheses(text.data(), static_cast<int64_t>(text.size()));
     if (offset < 0) return std::nullopt;
     const char* what =

@@ -32,7 +32,11 @@ struct size_class {
 // From 0 up. Below 1 MiB the two buffers stay in the core's own caches; from
 // 1 MiB on the copies and moves are bound by the memory.
 inline constexpr size_class size_classes[] = {
-    {0}, {size_t{4} << 10}, {size_t{16} << 10}, {size_t{64} << 10}, {size_t{256} << 10},
+    {0},
+    {size_t{4} << 10},
+    {size_t{16} << 10},
+    {size_t{64} << 10},
+    {size_t{256} << 10},
     {size_t{1} << 20},
 };
 
@@ -43,7 +47,7 @@ inline constexpr size_t size_class_count = std::size(size_classes);
 // where another kernel was faster), never by timing at start-up, so that
 // the same machine runs the same code at every start.
 struct cpu_choices {
-    const char* kind;        // the kind of CPU, as the benchmark names it
+    const char* kind;  // the kind of CPU, as the benchmark names it
     bool (*is_this_cpu)();
     const candidate* copy[size_class_count];
     const candidate* move[size_class_count];
@@ -87,9 +91,13 @@ inline constexpr const candidate* libc = &libc_candidate;
 //   at 1.8-2.1 GB/s against the AVX2 copy's 28-53, and the floor of T(1000)
 //   took 5.53 s against 5.75 s with libc's.
 inline constexpr cpu_choices choices_by_cpu[] = {
-    {"intel, fast short rep movsb", intel_with_fast_short_rep_movsb,
-     {libc, libc, libc, libc, libc, libc}, {libc, libc, libc, libc, libc, libc}},
-    {"intel", made_by_intel, {avx2, avx2, libc, libc, libc, libc},
+    {"intel, fast short rep movsb",
+     intel_with_fast_short_rep_movsb,
+     {libc, libc, libc, libc, libc, libc},
+     {libc, libc, libc, libc, libc, libc}},
+    {"intel",
+     made_by_intel,
+     {avx2, avx2, libc, libc, libc, libc},
      {avx2, libc, libc, libc, libc, libc}},
     {"other", any_cpu, {avx2, avx2, avx2, avx2, avx2, avx2}, {avx2, avx2, avx2, avx2, avx2, avx2}},
 };
