@@ -11,7 +11,7 @@ struct rule_shape {
     const char* result;
 };
 
-// One rule a line, in the order of the loop's switch.
+// One rule a line, which clang-format would pack.
 // clang-format off
 inline constexpr rule_shape rule_table[] = {
     {'I', 1, "1"},
