@@ -195,6 +195,63 @@ INSTANTIATE_TEST_SUITE_P(
         compare_case{"MissingFile", level_3, nullptr, {}, 2, {}, "cannot read "}),
     [](const testing::TestParamInfo<compare_case>& info) { return std::string(info.param.name); });
 
+// The result with its kernel set named by field: `path` as 0.1.x wrote it,
+// or `kernel_set`.
+json with_kernel_set(json result, const char* field, const char* kernel_set) {
+    result["context"].erase("path");
+    result["context"].erase("kernel_set");
+    result["context"][field] = kernel_set;
+    return result;
+}
+
+// A kernel set and the context field that names it.
+struct named_set {
+    const char* field;
+    const char* kernel_set;
+};
+
+struct kernel_set_case {
+    const char* name;
+    named_set base;
+    named_set fresh;
+    std::string difference;  // the context line compare prints; empty: none
+};
+
+std::ostream& operator<<(std::ostream& out, const kernel_set_case& c) { return out << c.name; }
+
+class CompareKernelSet : public testing::TestWithParam<kernel_set_case> {};
+
+// The old name and the new one are one field: a set named both ways is no
+// difference, and another set is reported under the new name.
+TEST_P(CompareKernelSet, ReadsTheOldNameAsTheNew) {
+    const kernel_set_case& c = GetParam();
+    const auto file_text = [](const named_set& set) {
+        return one_line(with_kernel_set(made_results().level_3, set.field, set.kernel_set));
+    };
+    scratch_dir dir;
+    process_result r = run_process({REDUZ_COMPARE, dir.write("base.json", file_text(c.base)),
+                                    dir.write("new.json", file_text(c.fresh))});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.out.find("T(3) copy x1"), std::string::npos) << r.out;
+    if (c.difference.empty())
+        EXPECT_EQ(r.out.find("\ncontext "), std::string::npos) << r.out;
+    else
+        EXPECT_NE(r.out.find("\n" + c.difference + "\n"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareKernelSet,
+    testing::Values(
+        kernel_set_case{"OldAndNewNameOfOneSet", {"path", "sized"}, {"kernel_set", "sized"}, ""},
+        kernel_set_case{"NewAndOldNameOfOneSet", {"kernel_set", "avx2"}, {"path", "avx2"}, ""},
+        kernel_set_case{"OldAndNewNameOfOtherSets",
+                        {"path", "avx2"},
+                        {"kernel_set", "sized"},
+                        "context kernel_set: avx2 against sized"}),
+    [](const testing::TestParamInfo<kernel_set_case>& info) {
+        return std::string(info.param.name);
+    });
+
 // A row per machine, from T(1000) alone: its seconds and GB/s with one copy
 // and with all copies (the work of every copy), and run/floor when given.
 TEST(CompareMarkdown, GivesARowPerMachine) {
@@ -229,6 +286,29 @@ TEST(CompareMarkdown, GivesARowPerMachine) {
         "| Test CPU | 32 KiB / 1 MiB / 35.8 MiB | 64 GiB | avx2 | yes (THP madvise) | 6.00 "
         "| 19.0 | 8.00 (4 copies) | 57.0 | — |\n"
         "| Other CPU | — | — | libc | no | 6.00 | 19.0 | — | — | 1.030 |\n");
+}
+
+// A one-copy result of 0.1.x and an all-copies one of 0.2.0 from one machine
+// and kernel set make one row.
+TEST(CompareMarkdown, OldAndNewKernelSetNameMakeOneRow) {
+    json one_copy = made_results().level_3_single;
+    one_copy["workload"]["level"] = 1000;
+    one_copy["work_bytes"] = 113944611999;
+    one_copy["seconds"] = 6.0;
+    one_copy["context"] = {{"cpu", "Test CPU"}};
+    json all_copies = one_copy;
+    all_copies["copies"] = 4;
+    all_copies["seconds"] = 8.0;
+    scratch_dir dir;
+    process_result r = run_process(
+        {REDUZ_COMPARE, "--markdown",
+         dir.write("one.json", one_line(with_kernel_set(one_copy, "path", "sized"))),
+         dir.write("all.json", one_line(with_kernel_set(all_copies, "kernel_set", "sized")))});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    const std::string rows = r.out.substr(r.out.find("|---|"));
+    EXPECT_EQ(rows,
+              "|---|---|---|---|---|---|---|---|---|---|\n"
+              "| Test CPU | — | — | sized | — | 6.00 | 19.0 | 8.00 (4 copies) | 57.0 | — |\n");
 }
 
 }  // namespace
