@@ -120,6 +120,37 @@ TEST(CliJson, RepeatGivesEveryTimeAndTheirRange) {
     EXPECT_NEAR(report["cv"].get<double>(), std::sqrt(squares / 4) / mean, 1e-9);
 }
 
+// The untimed runs are counted in the report, not among its times; a bad
+// count is refused before anything runs.
+TEST(CliJson, WarmupRunsAreReportedAndUntimed) {
+    struct warmup_case {
+        std::vector<std::string> args;
+        int warmup;
+        size_t timed;  // the times the report lists; 1 for a single run, which lists none
+        const char* term;
+    };
+    for (const warmup_case& c :
+         {warmup_case{{"--level", "3"}, 0, 1, "K"},
+          warmup_case{{"--level", "3", "--warmup", "2"}, 2, 1, "K"},
+          warmup_case{{"--term", "SKKa", "--warmup", "3", "--repeat", "4"}, 3, 4, "a"},
+          warmup_case{{"--level", "3", "--warmup", "1", "--copies", "2"}, 1, 1, "K"},
+          warmup_case{{"--sweep", "2,3", "--warmup", "1"}, 1, 1, "K"}}) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
+        process_result r = run_reduz(args);
+        ASSERT_EQ(r.exit_status, 0) << testing::PrintToString(c.args) << r.err;
+        json reports = json::parse(r.out);
+        if (!reports.is_array()) reports = json::array({reports});
+        for (const json& report : reports) {
+            EXPECT_EQ(report["warmup"], c.warmup) << testing::PrintToString(c.args);
+            EXPECT_EQ(report.contains("runs") ? report["runs"].size() : 1u, c.timed);
+            EXPECT_EQ(report["term"], c.term) << testing::PrintToString(c.args);
+        }
+    }
+    for (const char* bad : {"-1", "1000001", "x"})
+        EXPECT_EQ(run_reduz({"--level", "3", "--warmup", bad}).exit_status, 2) << bad;
+}
+
 struct workload_case {
     const char* name;
     std::vector<std::string> args;  // "@FILE" stands for a file holding file_bytes

@@ -101,6 +101,7 @@ std::string json_report_text(const run_plan& plan, const measurement& m, const r
     report["seconds"] = m.times.median();
     report["bytes_per_second"] = m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes);
     report["check"] = check_basis_name(check.basis);
+    report["warmup"] = plan.warmup;
     report["context"] = context_object(plan, m, context);
     if (m.times.seconds.size() > 1) {
         report["runs"] = m.times.seconds;

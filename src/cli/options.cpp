@@ -177,6 +177,11 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
            "run N times, each from the initial term, N up to " + std::to_string(largest_repeat))
         ->check(in_range(1, largest_repeat, ", as every time is kept"))
         ->type_name("N");
+    app.add_option("--warmup", plan.warmup,
+                   "make N untimed runs before the timed ones, N up to " +
+                       std::to_string(largest_repeat) + " (default: 0)")
+        ->check(in_range(0, largest_repeat))
+        ->type_name("N");
     app.add_option("--copies", values.replicas,
                    "run N copies at once, each on a CPU of its own (all: one a CPU)")
         ->check(replicas_check())

@@ -43,13 +43,29 @@ measurement measurer::measure(const run_plan& plan, run_watch* watch) {
     return m;
 }
 
+void measurer::settle(reducer& engine, const run_plan& plan) const {
+    if (plan.engine == engine_kind::copy) {
+        if (!committed_) engine.touch(touched_);
+    } else {
+        run_untimed(engine, plan);
+    }
+    for (int w = 0; w < plan.warmup; w++) run_untimed(engine, plan);
+}
+
+void measurer::run_untimed(reducer& engine, const run_plan& plan) {
+    engine.run(put_initial_term(plan, engine.term()), plan.max_steps, nullptr);
+}
+
 measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {
     reducer& engine = *reducers_[0];
-    // The one run of a process is timed from the process's start, as the
-    // benchmark always is; every other run, of --repeat or of a sweep, from
-    // its own start. Every report gives this time.
+    // The one run of a process is timed from the process's start, cold, as
+    // the benchmark always is; every other run (of --repeat, after
+    // --warmup, or of a sweep) from its own start, on an engine settled so
+    // that the first is timed as the others. Every report gives this time.
     const bool one_run_of_the_process =
-        plan.of_the_process && plan.repeat == 1 && plan.sweep_levels.empty();
+        plan.of_the_process && plan.repeat == 1 && plan.warmup == 0 && plan.sweep_levels.empty();
+    if (!one_run_of_the_process) settle(engine, plan);
+    committed_ = true;
     measurement m;
     m.records.resize(1);
     for (int r = 0; r < plan.repeat; r++) {
@@ -76,9 +92,8 @@ measurement measurer::measure_replicas(const run_plan& plan) {
         const replica_times set = run_replicas(
             cpus_,
             [&](int k) {
-                // Each page a replica will touch is committed before the
-                // start, on the replica's own CPU.
-                if (!committed_) reducers_[k]->touch(touched_);
+                // Each replica settles before the start, on its own CPU.
+                if (r == 0) settle(*reducers_[k], plan);
                 put_initial_term(plan, reducers_[k]->term());
             },
             [&](int k) {

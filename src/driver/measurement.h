@@ -49,16 +49,24 @@ class measurer {
 
     // Runs the plan's term plan.repeat times, each time from a fresh copy of
     // it (for replicas, as a set from one common start), and stops after the
-    // first set that fails its check. `watch` may be null; replicas take
-    // none. Throws std::runtime_error when a run stops for want of room.
+    // first set that fails its check. `watch` may be null, and sees the
+    // timed runs only; replicas take none. Throws std::runtime_error when a
+    // run stops for want of room.
     measurement measure(const run_plan& plan, run_watch* watch);
 
   private:
     std::vector<int> cpus_;                           // the replicas' CPUs; empty for a single run
     int64_t touched_;                                 // the bytes each replica's buffer touches
     std::vector<std::unique_ptr<reducer>> reducers_;  // one a replica, or the single run's
-    bool committed_ = false;                          // whether the replicas' pages are committed
+    bool committed_ = false;  // whether the copy engine's pages are committed
 
     measurement measure_single(const run_plan& plan, run_watch* watch);
     measurement measure_replicas(const run_plan& plan);
+
+    // Readies an engine for runs timed alike, the first as the others: the
+    // copy engine's pages committed as far as the runs reach, the fast
+    // engine's pool of cells as a run leaves it, by an untimed run; then
+    // plan.warmup untimed runs.
+    void settle(reducer& engine, const run_plan& plan) const;
+    static void run_untimed(reducer& engine, const run_plan& plan);
 };

@@ -20,6 +20,7 @@ struct run_plan {
     int64_t capacity = buffer_capacity;  // bytes of the largest term with its NUL
     int64_t max_steps = no_step_limit;
     int repeat = 1;
+    int warmup = 0;                 // untimed runs (sets, for replicas) before the timed ones
     int replicas = 0;               // runs at once, each on a CPU of its own (--copies); 0: one run
     bool verify = false;            // the other engine reduces the term too
     std::vector<int> sweep_levels;  // a sweep: the levels of T(n) run in turn; empty: no sweep

@@ -1,0 +1,81 @@
+// The measurement of a plan through the library: which span each run is
+// timed over, which runs a watch sees, and the untimed runs before them.
+#include "driver/measurement.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "driver/clock.h"
+#include "driver/result_check.h"
+
+namespace {
+
+// Counts the runs it is told of.
+struct run_counter : run_watch {
+    int runs = 0;
+    void before_run(const char*, int64_t) override { runs++; }
+    const step_observer* observer() override { return nullptr; }
+    void after_run(const run_record&) override {}
+};
+
+run_plan level_plan(int n, int64_t capacity = 1 << 16) {
+    run_plan plan;
+    plan.level = n;
+    plan.capacity = capacity;
+    return plan;
+}
+
+// The process's one run is timed from the process's start, so it covers
+// whatever came before it in the process; any other run only itself.
+TEST(Measurement, TheProcesssOneRunIsTimedFromItsStart) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double before = seconds_since(process_start());
+    run_plan plan = level_plan(3);
+    measurer runs(plan);
+    EXPECT_GE(runs.measure(plan, nullptr).times.seconds[0], before);
+    for (auto alter :
+         {+[](run_plan& p) { p.of_the_process = false; }, +[](run_plan& p) { p.warmup = 1; },
+          +[](run_plan& p) { p.repeat = 2; }, +[](run_plan& p) { p.sweep_levels = {3}; }}) {
+        run_plan other = level_plan(3);
+        alter(other);
+        measurer other_runs(other);
+        const measurement m = other_runs.measure(other, nullptr);
+        EXPECT_LT(m.times.seconds[0], before);
+        EXPECT_EQ(check_set(other, m.records).failure, "");
+    }
+}
+
+// The untimed runs, of --warmup and of the fast engine's settling, are not
+// watched: the watch sees the timed ones alone.
+TEST(Measurement, TheWatchSeesTheTimedRunsAlone) {
+    for (const engine_kind engine : {engine_kind::copy, engine_kind::fast}) {
+        run_plan plan = level_plan(4);
+        plan.engine = engine;
+        plan.repeat = 3;
+        plan.warmup = 2;
+        measurer runs(plan);
+        run_counter counter;
+        const measurement m = runs.measure(plan, &counter);
+        EXPECT_EQ(counter.runs, 3) << engine_name(engine);
+        EXPECT_EQ(m.times.seconds.size(), 3u);
+        EXPECT_EQ(check_set(plan, m.records).failure, "") << engine_name(engine);
+    }
+}
+
+// Replicas after untimed sets: one time a timed set, each replica's record
+// checked.
+TEST(Measurement, ReplicasWarmUpAndAreTimedBySet) {
+    run_plan plan = level_plan(5);
+    plan.replicas = 2;
+    plan.repeat = 2;
+    plan.warmup = 1;
+    measurer runs(plan);
+    const measurement m = runs.measure(plan, nullptr);
+    EXPECT_EQ(m.times.seconds.size(), 2u);
+    EXPECT_EQ(m.replica_seconds.size(), 2u);
+    EXPECT_EQ(check_set(plan, m.records).failure, "");
+}
+
+}  // namespace
