@@ -127,7 +127,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  1,
                  std::nullopt,
-                 "cannot write /dev/full"},
+                 "cannot write /dev/full: No space left on device"},
+        // An empty path names no file, for the profile as for the term.
+        cli_case{"EmptyProfilePath",
+                 {"--term", "K", "--profile", ""},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--profile: the path is empty"},
+        cli_case{
+            "EmptyFilePath", {"--file", ""}, "", "", 2, std::nullopt, "--file: the path is empty"},
+        cli_case{
+            "EmptyLevel", {"--level", ""}, "", "", 2, std::nullopt, "--level: the value is empty"},
+        // Every count is decimal: a leading 0 is no octal, 0x no hex. YI
+        // comes back to itself every 3 steps: after 10 it is I(YI), after 8
+        // (octal 010) (YI).
+        cli_case{"MaxStepsWithALeadingZero",
+                 {"--term", "YI", "--max-steps", "010"},
+                 "",
+                 "",
+                 3,
+                 "I(YI)",
+                 ""},
+        cli_case{"RepeatWithALeadingZero", {"--term", "K", "--repeat", "08"}, "", "", 0, "K", ""},
+        cli_case{"HexCapacity",
+                 {"--term", "K", "--capacity", "0x100"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--capacity: Value 0x100 is not a decimal number"},
         cli_case{"TwoTerms",
                  {"--level", "3", "--term", "K"},
                  "",
@@ -256,7 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "LongTerm", {"--term", std::string(100000, 'x')}, {"/dev/full", ""}},
                     unwritable_case{"Json", {"--term", "SKKa", "--json"}, {"/dev/full", ""}},
                     unwritable_case{"Stats", {"--term", "SKKa", "--stats"}, {"", "/dev/full"}},
-                    unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}}),
+                    unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}},
+                    unwritable_case{"Help", {"--help"}, {"/dev/full", ""}},
+                    unwritable_case{"Version", {"--version"}, {"/dev/full", ""}}),
     [](const testing::TestParamInfo<unwritable_case>& info) {
         return std::string(info.param.name);
     });

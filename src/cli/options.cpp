@@ -1,7 +1,8 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -75,25 +76,37 @@ class one_line_formatter : public CLI::Formatter {
     }
 };
 
-// A check that the text is a number in [lowest, highest], read as CLI11
-// reads it into the option (strtoll, base 0), with a message that names both
-// bounds and the reason for them if given, and nothing added to the name of
-// the value in the help. CLI::Range would take a number beyond int64_t as
-// its largest value: --max-steps 9223372036854775808 ran for ever.
-template <typename T>
-CLI::Validator in_range(T lowest, T highest, const std::string& reason = "") {
+// A check that the text is a decimal count in [lowest, highest]: digits
+// alone, after an optional '-', leading zeros read as decimal, with a message
+// that names both bounds and the reason for them if given. It leaves the
+// number written plainly, so that CLI11, which reads a leading 0 as octal and
+// 0x as hex, reads it as decimal too. CLI::Range would take a number beyond
+// int64_t as its largest value: --max-steps 9223372036854775808 ran for ever.
+CLI::Validator decimal_in_range(int64_t lowest, int64_t highest, const std::string& reason = "") {
     return CLI::Validator(
         [=](std::string& text) {
-            errno = 0;
-            char* end = nullptr;
-            const long long value = std::strtoll(text.c_str(), &end, 0);
-            if (!text.empty() && *end == '\0' && errno != ERANGE && value >= lowest &&
-                value <= highest)
-                return std::string();
-            return "Value " + text + " not in range " + std::to_string(lowest) + " to " +
-                   std::to_string(highest) + reason;
+            if (text.empty()) return std::string("the value is empty");
+            const bool negative = text[0] == '-';
+            const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+                return "Value " + text + " is not a decimal number";
+            int64_t value = 0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value, 10);
+            if (error != std::errc() || end != text.data() + text.size() || value < lowest ||
+                value > highest)
+                return "Value " + text + " not in range " + std::to_string(lowest) + " to " +
+                       std::to_string(highest) + reason;
+            text = std::to_string(value);
+            return std::string();
         },
         "");
+}
+
+// A check that a path is not empty.
+CLI::Validator non_empty_path() {
+    return CLI::Validator(
+        [](std::string& text) { return text.empty() ? "the path is empty" : std::string(); }, "");
 }
 
 // Every time is kept, for the median and for the list in --json and
@@ -149,10 +162,13 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
     app.formatter(std::make_shared<one_line_formatter>());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");
-    app.add_option("--level", plan.level, level_help)->type_name("N");
+    app.add_option("--level", plan.level, level_help)
+        ->transform(decimal_in_range(INT_MIN, INT_MAX))
+        ->type_name("N");
     app.add_option("--term", plan.term, "reduce TEXT, taken byte for byte")->type_name("TEXT");
     app.add_option("--file", options.file_path,
                    "reduce the term in PATH (- for standard input), less one trailing newline")
+        ->check(non_empty_path())
         ->type_name("PATH");
     app.add_option("--engine", values.engine,
                    "reduce with the engine NAME: copy, the benchmark's (the default), or fast")
@@ -160,27 +176,28 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
                     .description(""))
         ->type_name("NAME");
     app.add_option("--capacity", plan.capacity, capacity_help)
-        ->check(in_range<int64_t>(1, std::numeric_limits<int64_t>::max()))
+        ->transform(decimal_in_range(1, std::numeric_limits<int64_t>::max()))
         ->type_name("BYTES");
     app.add_option("--max-steps", plan.max_steps, "stop after N steps")
-        ->check(in_range<int64_t>(0, std::numeric_limits<int64_t>::max()))
+        ->transform(decimal_in_range(0, std::numeric_limits<int64_t>::max()))
         ->type_name("N");
     app.add_flag("--json", options.json, "write the report as one JSON object");
     app.add_flag("--stats", options.stats, "write the record of the run to standard error");
     app.add_flag("--trace", options.trace, "write every term, as STEP<TAB>TERM, to standard error");
     app.add_option("--profile", options.profile_path,
                    "write step,head,length of every step to the CSV FILE")
+        ->check(non_empty_path())
         ->type_name("FILE");
     app.add_flag("--progress", options.progress, "show the run's progress on standard error");
     app.add_option(
            "--repeat", plan.repeat,
            "run N times, each from the initial term, N up to " + std::to_string(largest_repeat))
-        ->check(in_range(1, largest_repeat, ", as every time is kept"))
+        ->transform(decimal_in_range(1, largest_repeat, ", as every time is kept"))
         ->type_name("N");
     app.add_option("--warmup", plan.warmup,
                    "make N untimed runs before the timed ones, N up to " +
                        std::to_string(largest_repeat) + " (default: 0)")
-        ->check(in_range(0, largest_repeat))
+        ->transform(decimal_in_range(0, largest_repeat))
         ->type_name("N");
     app.add_option("--copies", values.replicas,
                    "run N copies at once, each on a CPU of its own (all: one a CPU)")
@@ -262,6 +279,9 @@ parsed_command_line parse_options(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
         parsed.exit_status = app.exit(e);
+        // --help and --version fail as every report does when they cannot be
+        // written.
+        check_written(stdout);
         return parsed;
     } catch (const CLI::ParseError& e) {
         report_error(e.what());

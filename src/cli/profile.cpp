@@ -23,8 +23,14 @@ void profile_watcher::after_step(int64_t step, char head, const char*, int64_t l
 }
 
 void profile_watcher::finish(const run_record&) {
-    const bool failed = std::ferror(out_) != 0;
+    // The rows' reason, as the reports give theirs: a flush that fails sets
+    // errno, and one that follows an earlier failure fails again.
+    const bool written = std::fflush(out_) == 0 && std::ferror(out_) == 0;
+    const int error = errno;
     const bool closed = std::fclose(out_) == 0;
+    const int close_error = errno;
     out_ = nullptr;
-    if (failed || !closed) throw cli_error(exit_failed, "cannot write " + path_);
+    if (!written || !closed)
+        throw cli_error(exit_failed, "cannot write " + path_ + ": " +
+                                         std::strerror(written ? close_error : error));
 }
