@@ -10,6 +10,7 @@
 #include "cli_error.h"
 #include "driver/builtin_term.h"
 #include "driver/measurement.h"
+#include "interrupts.h"
 #include "options.h"
 #include "profile.h"
 #include "progress.h"
@@ -51,7 +52,11 @@ int reduce(const cli_options& options) {
     measurer runs(options.plan);
     watcher_list watchers;
     add_watchers(options, watchers);
+    // The profile's rows and the progress line stay whole through a signal.
+    const bool keeps_files_whole = !options.profile_path.empty() || options.progress;
+    if (keeps_files_whole) hold_interrupts(interrupt_hold::at_steps);
     const measurement m = runs.measure(options.plan, &watchers);
+    if (keeps_files_whole) hold_interrupts(interrupt_hold::between_records);
     run_report report(options, stdout);
     return finish_measurement(options, options.plan, m, report, stdout, stderr);
 }

@@ -37,6 +37,11 @@ void progress_watcher::finish(const run_record& rec) {
     std::fflush(out_);
 }
 
+void progress_watcher::interrupted() {
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
 // Rewrites the line, padded with blanks over whatever the last one left. The
 // time left assumes that the rest of the work goes as fast as the work done.
 // The line has room for the longest figures.

@@ -19,6 +19,8 @@ class progress_watcher : public run_watcher {
     void after_step(int64_t step, char head, const char* term, int64_t length) override;
     // Shows the final figures and ends the line.
     void finish(const run_record& rec) override;
+    // Ends the line as it stands.
+    void interrupted() override;
 
   private:
     void show(int64_t step, int64_t length, double elapsed);

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "cli_error.h"
+#include "interrupts.h"
 #include "json_report.h"
 
 sweep_report::sweep_report(const cli_options& options, std::FILE* out)
     : json_(options.json), out_(out) {
     std::fputs(json_ ? "[" : "level,peak_length,work_bytes,seconds,bytes_per_second\n", out_);
+    check_written(out_);
 }
 
 void sweep_report::write(const run_plan& plan, const measurement& m, const run_check& check,
@@ -31,6 +33,7 @@ std::string sweep_report::failure_of(const run_plan& plan, const std::string& fa
 }
 
 void sweep_report::close() {
+    set_closing_text(nullptr);
     if (json_) std::fputs("]\n", out_);
     check_written(out_);
 }
@@ -40,10 +43,15 @@ int run_sweep(const cli_options& options, std::FILE* out, std::FILE* err) {
     // pages of the buffers and the cells of the levels before.
     measurer runs(options.plan);
     sweep_report report(options, out);
+    // A signal ends the sweep with the rows written so far whole and the
+    // JSON array closed.
+    if (options.json) set_closing_text("]\n");
+    hold_interrupts(interrupt_hold::between_records);
     for (const int level : options.plan.sweep_levels) {
         const run_plan level_plan = plan_of_level(options.plan, level);
-        finish_measurement(options, level_plan, runs.measure(level_plan, nullptr), report, out,
-                           err);
+        const measurement m = runs.measure(level_plan, nullptr);
+        const whole_record record;
+        finish_measurement(options, level_plan, m, report, out, err);
     }
     report.close();
     return exit_ok;

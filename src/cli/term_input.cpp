@@ -13,18 +13,31 @@
 
 namespace {
 
+// Bytes read at a time, into the term itself.
+constexpr size_t read_chunk = size_t{1} << 16;
+
 // The bytes of the file at path ("-": standard input), but no more than
-// limit bytes, so that a huge file is not read whole only to be refused.
+// limit bytes, so that a huge file is not read whole only to be refused; a
+// NUL byte is refused as soon as it is read.
 std::string read_file(const std::string& path, size_t limit) {
     const bool from_stdin = path == "-";
     std::FILE* in = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (in == nullptr)
         throw cli_error(exit_bad_input, "cannot read " + path + ": " + std::strerror(errno));
     std::string bytes;
-    char chunk[1 << 16];
-    size_t n;
-    while (bytes.size() <= limit && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-        bytes.append(chunk, n);
+    size_t n = 0;
+    do {
+        const size_t start = bytes.size();
+        bytes.resize(start + read_chunk);
+        n = std::fread(bytes.data() + start, 1, read_chunk, in);
+        bytes.resize(start + n);
+        const size_t nul = bytes.find('\0', start);
+        if (nul != std::string::npos) {
+            if (!from_stdin) std::fclose(in);
+            throw cli_error(exit_bad_input,
+                            "NUL byte in the term at offset " + std::to_string(nul));
+        }
+    } while (n > 0 && bytes.size() <= limit);
     const bool failed = std::ferror(in) != 0;
     const int error = errno;
     if (!from_stdin) std::fclose(in);

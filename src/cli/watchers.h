@@ -20,9 +20,13 @@ struct run_watcher {
     virtual void finish(const run_record& /*rec*/) {}
     // Whether after_step reads the term's bytes, not only its length.
     virtual bool reads_text() const { return false; }
+    // Before the program ends by a signal that came during the run, with
+    // the last step's line whole: ends what the watcher left open.
+    virtual void interrupted() {}
 };
 
-// The watchers of a run, called in the order they were added.
+// The watchers of a run, called in the order they were added. A signal held
+// at steps (interrupts.h) ends the program after the step's watchers.
 class watcher_list : public run_watch {
   public:
     void add(std::unique_ptr<run_watcher> watcher) { watchers_.push_back(std::move(watcher)); }

@@ -15,5 +15,8 @@ struct replica_times {
 // pinned to cpus[k]: first prepare(k) (its buffers touched, its term in
 // place), then, once every replica is prepared, run(k) from one common start.
 // An exception from any replica is thrown again once every thread has ended.
+// When a replica's thread cannot be started, those started are joined
+// without running, and std::runtime_error names the replica and the reason
+// (std::bad_alloc is thrown again as it is).
 replica_times run_replicas(const std::vector<int>& cpus, const std::function<void(int)>& prepare,
                            const std::function<void(int)>& run);

@@ -68,6 +68,8 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
     return result;
 }
 
+const char* reduz_executable() { return REDUZ_EXECUTABLE; }
+
 process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes,
                          const std::vector<std::string>& environment, const redirections& to) {
     std::vector<std::string> argv{REDUZ_EXECUTABLE};

@@ -27,6 +27,9 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
                            const std::vector<std::string>& environment = {},
                            const redirections& to = {});
 
+// The path of the reduz executable.
+const char* reduz_executable();
+
 // Runs reduz with args, as run_process.
 process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "",
                          const std::vector<std::string>& environment = {},

@@ -1,0 +1,150 @@
+// The command line at the edges of what the system gives it: threads that
+// cannot be started, a small stack, a file far past the capacity, and the
+// signals that end a run while it writes files that must stay whole.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reduz_process.h"
+#include "reports.h"
+
+namespace {
+
+// reduz with args under the shell's `ulimit LIMIT`.
+process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
+                                  reduz_executable()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(argv);
+}
+
+// Under limits of address space from tight to loose, each copy's thread
+// creation fails in turn: every such run ends with status 1 and the reason,
+// having reported nothing, and never aborts.
+TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer takes more address space than any such limit";
+#endif
+    // Below some limit the program cannot even be loaded, its two buffers
+    // being 200 MB of its own.
+    int kb = 200000;
+    while (kb < 400000 &&
+           run_reduz_limited("-v " + std::to_string(kb), {"--version"}).exit_status != 0)
+        kb += 5000;
+    int failed_to_start = 0;
+    for (; kb <= 450000; kb += 5000) {
+        const process_result r = run_reduz_limited(
+            "-v " + std::to_string(kb), {"--copies", "8", "--capacity", "4096", "--level", "3"});
+        ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << kb << ": " << r.exit_status;
+        if (r.exit_status == 0) continue;
+        EXPECT_EQ(r.out, "") << kb;
+        if (std::regex_search(r.err, std::regex("^reduz: error: cannot start copy [1-8] of 8: ")))
+            failed_to_start++;
+        else
+            EXPECT_EQ(r.err, "reduz: error: not enough memory\n") << kb;
+    }
+    EXPECT_GT(failed_to_start, 0);
+}
+
+// The file is read in chunks off the stack, and a NUL ends the reading at
+// once, however much more the file holds.
+TEST(CliLimits, AFileIsReadOffTheStackAndRefusedAtItsFirstNul) {
+    scratch_dir dir;
+    const process_result small_stack =
+        run_reduz_limited("-s 64", {"--file", dir.write("term", "S(KI)Kab\n")});
+    EXPECT_EQ(small_stack.exit_status, 0) << small_stack.err;
+    EXPECT_EQ(reported_term(small_stack.out), "a");
+    const auto start = std::chrono::steady_clock::now();
+    const process_result zeros =
+        run_reduz({"--engine", "fast", "--capacity", "3000000000", "--file", "/dev/zero"});
+    EXPECT_EQ(zeros.exit_status, 2);
+    EXPECT_EQ(zeros.err, "reduz: error: NUL byte in the term at offset 0\n");
+    // Reading the 3 GB it may take would take seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// reduz with args, its standard output and error to files in dir, sent
+// `signal_number` after `delay`; returns the signal that ended it, or -1.
+int interrupted_run(const std::vector<std::string>& args, const scratch_dir& dir, int signal_number,
+                    std::chrono::milliseconds delay) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // As from a terminal, whatever the tests' own runner ignores.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        const int out = open(dir.at("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(dir.at("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(reduz_executable())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(delay);
+    kill(pid, signal_number);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// Whether text is the header and then whole lines that each match `row`,
+// the last one ended too. Line by line: a regex over a whole profile would
+// recurse too deep.
+testing::AssertionResult every_line_matches(const std::string& text, const std::string& header,
+                                            const std::regex& row) {
+    if (text.empty() || text.back() != '\n') return testing::AssertionFailure() << "no line end";
+    size_t start = 0;
+    for (size_t line = 0; start < text.size(); line++) {
+        const size_t end = text.find('\n', start);
+        const std::string content = text.substr(start, end - start);
+        if (line == 0 ? content != header : !std::regex_match(content, row))
+            return testing::AssertionFailure() << "line " << line << ": " << content;
+        start = end + 1;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Ended by a signal mid-run, the run ends by that signal, with the
+// profile's last row whole, the progress line ended, and a sweep's CSV or
+// JSON whole up to its last level.
+TEST(CliSignals, ARunEndedBySignalLeavesItsFilesWhole) {
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        scratch_dir dir;
+        const std::string profile = dir.at("profile.csv");
+        EXPECT_EQ(interrupted_run({"--level", "700", "--profile", profile, "--progress"}, dir,
+                                  signal_number, std::chrono::milliseconds(400)),
+                  signal_number);
+        EXPECT_TRUE(every_line_matches(read_file(profile), "step,head,length",
+                                       std::regex("[0-9]+,.,[0-9]+")));
+        const std::string progress = read_file(dir.at("err"));
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), '\n');
+
+        EXPECT_EQ(interrupted_run({"--sweep", "100,200,300,400,500,600,700,800", "--json"}, dir,
+                                  signal_number, std::chrono::milliseconds(600)),
+                  signal_number);
+        const nlohmann::json levels = nlohmann::json::parse(read_file(dir.at("out")));
+        EXPECT_TRUE(levels.is_array());
+        EXPECT_LT(levels.size(), 8u);
+
+        EXPECT_EQ(interrupted_run({"--sweep", "100,200,300,400,500,600,700,800"}, dir,
+                                  signal_number, std::chrono::milliseconds(600)),
+                  signal_number);
+        EXPECT_TRUE(every_line_matches(read_file(dir.at("out")),
+                                       "level,peak_length,work_bytes,seconds,bytes_per_second",
+                                       std::regex("[0-9]+,[0-9]+,[0-9]+,[0-9.]+,[0-9]+")));
+    }
+}
+
+}  // namespace
