@@ -301,6 +301,23 @@ TEST(CliStats, NamesTheFastEngine) {
         << r.err;
 }
 
+// GB/s of work is the copy engine's figure alone, which moves the work;
+// steps per second are both engines', in --stats and in the JSON.
+TEST(CliStats, TheRateIsInStepsForBothEnginesAndInWorkForTheCopyEngine) {
+    for (const char* engine : {"copy", "fast"}) {
+        const process_result stats = run_reduz({"--level", "20", "--stats", "--engine", engine});
+        ASSERT_EQ(stats.exit_status, 0);
+        const std::string rate = std::string(engine) == "copy"
+                                     ? "\nrate: [0-9.]+ GB/s of work, [0-9]+ steps/s\n$"
+                                     : "\nrate: [0-9]+ steps/s\n$";
+        EXPECT_TRUE(std::regex_search(stats.err, std::regex(rate))) << stats.err;
+        const json report =
+            json::parse(run_reduz({"--level", "20", "--json", "--engine", engine}).out);
+        EXPECT_NEAR(report["steps_per_second"].get<double>() * report["seconds"].get<double>(), 219,
+                    1e-6);
+    }
+}
+
 TEST(CliStats, RepeatListsEveryTime) {
     process_result r = run_reduz({"--term", "SKKa", "--repeat", "3", "--stats"});
     ASSERT_EQ(r.exit_status, 0);

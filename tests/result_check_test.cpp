@@ -59,8 +59,26 @@ TEST(ResultCheck, ADifferentTermOrRefusalIsNamedAgainstTheReference) {
     other = run.rec;
     other.final_term = long_term.c_str();
     other.final_length = 50;
-    EXPECT_EQ(check_same_run(other, run.rec),
-              "final term was \"" + std::string(40, 'x') + "...\", should be \"K\"");
+    EXPECT_EQ(check_same_run(other, run.rec), "final term differs from offset 0: was \"" +
+                                                  std::string(40, 'x') + "...\", should be \"K\"");
+}
+
+// Long terms that differ far in are shown around where they first differ,
+// not cut to their first bytes, which are alike.
+TEST(ResultCheck, LongTermsAreShownWhereTheyDiffer) {
+    const std::string reference = std::string(70, 'a') + "K" + std::string(29, 'b');
+    std::string differing = reference;
+    differing[70] = 'S';
+    level_run run(2);
+    run_record was = run.rec, should_be = run.rec;
+    was.final_term = differing.c_str();
+    was.final_length = 100;
+    should_be.final_term = reference.c_str();
+    should_be.final_length = 100;
+    EXPECT_EQ(check_same_run(was, should_be),
+              "final term differs from offset 70: was \"..." + std::string(10, 'a') + "S" +
+                  std::string(29, 'b') + "\", should be \"..." + std::string(10, 'a') + "K" +
+                  std::string(29, 'b') + "\"");
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ std::string json_report_text(const run_plan& plan, const measurement& m, const r
     }
     report["seconds"] = m.times.median();
     report["bytes_per_second"] = m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes);
+    report["steps_per_second"] =
+        static_cast<double>(m.runs_at_once() * rec.steps) / m.times.median();
     report["check"] = check_basis_name(check.basis);
     report["warmup"] = plan.warmup;
     report["context"] = context_object(plan, m, context);

@@ -83,6 +83,16 @@ void write_stats_report(std::FILE* out, const run_plan& plan, const measurement&
     }
     write_times(out, m.times);
     if (!m.replica_seconds.empty()) write_replicas(out, m.replica_seconds);
-    std::fprintf(out, "rate: %.3f GB/s of work\n",
-                 m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes) / 1e9);
+    // GB/s of work means what the engine moved only for an engine that
+    // writes the whole term at every step; steps per second mean as much
+    // for both.
+    const double steps_per_second =
+        static_cast<double>(m.runs_at_once() * rec.steps) / m.times.median();
+    if (traits_of(plan.engine).copies_whole_term) {
+        std::fprintf(out, "rate: %.3f GB/s of work, %.0f steps/s\n",
+                     m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes) / 1e9,
+                     steps_per_second);
+    } else {
+        std::fprintf(out, "rate: %.0f steps/s\n", steps_per_second);
+    }
 }

@@ -1,5 +1,6 @@
 #include "result_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -24,14 +25,32 @@ struct figure_check {
                 name + " was " + std::to_string(was) + ", should be " + std::to_string(should_be);
     }
 
+    // Texts are shown whole up to 40 bytes; longer ones as a window of both
+    // around the first byte where they differ, which cut to their first
+    // bytes could look alike.
     void text(const std::string& name, std::string_view was, std::string_view should_be) {
-        if (failure.empty() && was != should_be)
-            failure = name + " was \"" + shown(was) + "\", should be \"" + shown(should_be) + "\"";
+        if (!failure.empty() || was == should_be) return;
+        if (was.size() <= shown_bytes && should_be.size() <= shown_bytes) {
+            failure = name + " was \"" + std::string(was) + "\", should be \"" +
+                      std::string(should_be) + "\"";
+            return;
+        }
+        const size_t offset = static_cast<size_t>(
+            std::mismatch(was.begin(), was.end(), should_be.begin(), should_be.end()).first -
+            was.begin());
+        failure = name + " differs from offset " + std::to_string(offset) + ": was \"" +
+                  window(was, offset) + "\", should be \"" + window(should_be, offset) + "\"";
     }
 
-    // A term as a message shows it: its first 40 bytes at most.
-    static std::string shown(std::string_view term) {
-        return term.size() <= 40 ? std::string(term) : std::string(term.substr(0, 40)) + "...";
+    static constexpr size_t shown_bytes = 40;
+
+    // At most shown_bytes of text from a few bytes before offset, with "..."
+    // where it is cut.
+    static std::string window(std::string_view text, size_t offset) {
+        const size_t start = offset > 10 ? offset - 10 : 0;
+        const std::string_view part = text.substr(std::min(start, text.size()), shown_bytes);
+        return (start > 0 ? "..." : "") + std::string(part) +
+               (start + part.size() < text.size() ? "..." : "");
     }
 };
 

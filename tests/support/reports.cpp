@@ -13,6 +13,7 @@ nlohmann::json without_times(nlohmann::json report) {
     report.erase("seconds");
     report.erase("copy_seconds");
     report.erase("bytes_per_second");
+    report.erase("steps_per_second");
     report["context"].erase("huge_pages");
     report["context"].erase("kernels");
     report["context"].erase("warnings");

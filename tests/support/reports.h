@@ -11,7 +11,7 @@
 std::optional<std::string> reported_term(const std::string& out);
 
 // A JSON report without what differs from run to run of the same term: the
-// times and the rate, whether the buffers got huge pages and the warnings
+// times and the rates, whether the buffers got huge pages and the warnings
 // that follow from them, and the kernels that the start-up measurement
 // chose.
 nlohmann::json without_times(nlohmann::json report);
