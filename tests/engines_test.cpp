@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "driver/builtin_term.h"
+#include "driver/engine.h"
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
 #include "engine_steps.h"
 #include "level_runs.h"
+#include "reference_steps.h"
 
 namespace {
 
@@ -116,6 +118,17 @@ TEST_P(Engines, StepForStepTheSameTermAndRecord) {
     EXPECT_EQ(engine_steps().compare(c.term, c.capacity, c.max_steps), "");
 }
 
+// Each engine on its own against the reference reducer, which shares no
+// code with them: a wrong entry of the rule table that both engines read
+// shows here.
+TEST_P(Engines, EachStepAsTheReferenceReducerTakesIt) {
+    const engine_case& c = GetParam();
+    reference_steps reference;
+    for (const engine_kind engine : {engine_kind::copy, engine_kind::fast})
+        EXPECT_EQ(reference.compare(engine, c.term, c.capacity, c.max_steps), "")
+            << engine_name(engine);
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, Engines, testing::ValuesIn(engine_cases),
                          [](const testing::TestParamInfo<engine_case>& info) {
                              return info.param.name;
@@ -144,6 +157,17 @@ TEST(Engines, RandomTerms) {
     for (int i = 0; i < 2000; i++) {
         const std::string term = random_items(random, 0);
         EXPECT_EQ(engines.compare(term, 512, 300), "") << term;
+    }
+}
+
+TEST(Engines, RandomTermsAsTheReferenceReducerTakesThem) {
+    std::mt19937 random(20261218);
+    reference_steps reference;
+    for (int i = 0; i < 2000; i++) {
+        const std::string term = random_items(random, 0);
+        for (const engine_kind engine : {engine_kind::copy, engine_kind::fast})
+            EXPECT_EQ(reference.compare(engine, term, 512, 300), "")
+                << engine_name(engine) << " on " << term;
     }
 }
 
