@@ -206,6 +206,17 @@ TEST(Engines, TheBuiltInFamilyUpToFifty) {
     }
 }
 
+TEST(Engines, TheBuiltInFamilyAsTheReferenceReducerTakesIt) {
+    reference_steps reference;
+    for (const int n : {1, 2, 3, 7, 20, 50})
+        for (const engine_kind engine : {engine_kind::copy, engine_kind::fast})
+            EXPECT_EQ(
+                reference.compare(engine, level_text(n),
+                                  static_cast<int32_t>(level_peak_length(n)) + 1, no_step_limit),
+                "")
+                << engine_name(engine) << " on T(" << n << ")";
+}
+
 void count_live_cells(void* context, int64_t, char, const char*, int64_t) {
     auto* watch = static_cast<std::pair<const fast_engine*, int64_t>*>(context);
     watch->second = std::max(watch->second, watch->first->live_cells());
