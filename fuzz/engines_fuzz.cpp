@@ -2,11 +2,22 @@
 // same record, and the record's own invariants. Inputs that are no term
 // (unbalanced, with a NUL) are skipped. The small capacity and step limit
 // keep each run short and reach the capacity stop.
+//
+// Built with ENGINES_FUZZ_MANY_CELLS (the target engines_many_cells), the
+// input is repeated into a term of more than many_cells cells before the
+// runs: as a list of copies for an input of even length, nested as the last
+// item of the copy before for an odd one. The fast engine holds a term in
+// one cell an item (an atom, or a group whose content has cells of its own),
+// and makes them in chunks of 16,384 (cell_store.h), which the small terms
+// never fill. Its steps write the whole text for the comparison, so fewer of
+// them keep these runs quick.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <numeric>
+#include <string>
 #include <string_view>
 
 #include "driver/loop.h"
@@ -16,8 +27,14 @@
 
 namespace {
 
+#if defined(ENGINES_FUZZ_MANY_CELLS)
+constexpr int64_t many_cells = 16500;
+constexpr int32_t capacity = 1 << 17;
+constexpr int64_t max_steps = 12;
+#else
 constexpr int32_t capacity = 4096;
 constexpr int64_t max_steps = 300;
+#endif
 
 // One for every input: its buffers and the fast engine's cells are reused.
 engine_steps engines;
@@ -35,6 +52,29 @@ void check_invariants(const run_record& rec) {
     if (rec.steps > max_steps) std::abort();
 }
 
+#if defined(ENGINES_FUZZ_MANY_CELLS)
+// The term of copies of input, as the comment at the top says: each copy
+// holds a cell for every byte but a ')', each nest one more.
+std::string many_copies(std::string_view input) {
+    const int64_t input_cells =
+        static_cast<int64_t>(input.size()) - std::count(input.begin(), input.end(), ')');
+    const bool nested = input.size() % 2 == 1;
+    std::string term;
+    int64_t cells = 0, nests = 0;
+    for (;;) {
+        term += input;
+        cells += input_cells;
+        if (cells > many_cells) break;
+        if (nested) {
+            term += '(';
+            cells++;
+            nests++;
+        }
+    }
+    return term + std::string(static_cast<size_t>(nests), ')');
+}
+#endif
+
 }  // namespace
 
 // The kernels in use are chosen first, as in every program of the project.
@@ -45,8 +85,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= capacity || std::memchr(data, '\0', size) != nullptr) return 0;
-    const std::string_view term(reinterpret_cast<const char*>(data), size);
-    if (check_parentheses(term.data(), static_cast<int64_t>(size)) >= 0) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (check_parentheses(input.data(), static_cast<int64_t>(size)) >= 0) return 0;
+#if defined(ENGINES_FUZZ_MANY_CELLS)
+    if (size == 0) return 0;
+    const std::string copies = many_copies(input);
+    const std::string_view term = copies;
+#else
+    const std::string_view term = input;
+#endif
 
     if (!engines.compare(term, capacity, max_steps).empty()) std::abort();
     check_invariants(engines.copy_record());

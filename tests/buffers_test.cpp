@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "driver/huge_pages.h"
 #include "driver/machine.h"
@@ -79,13 +82,21 @@ TEST(TermBuffers, AnotherCapacityIsMappedForTheRunAndReleased) {
 }
 
 // Reserved, not committed: the whole physical memory can be mapped and used
-// at its ends.
+// at its ends, and only the pages of those ends (a huge page each at most)
+// are then resident.
 TEST(TermBuffers, ABufferAsLargeAsTheMemoryCostsOnlyWhatIsTouched) {
     const int64_t capacity = physical_memory_bytes();
     term_buffers buffers(capacity, 1);
     buffers[0][0] = 'a';
     buffers[0][capacity - 1] = 'z';
     EXPECT_EQ(buffers[0][capacity - 1], 'z');
+    const int64_t page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident(static_cast<size_t>((capacity + page - 1) / page));
+    ASSERT_EQ(mincore(buffers[0], static_cast<size_t>(capacity), resident.data()), 0);
+    const int64_t resident_bytes = page * std::count_if(resident.begin(), resident.end(),
+                                                        [](unsigned char r) { return r & 1; });
+    EXPECT_GE(resident_bytes, 2 * page);
+    EXPECT_LE(resident_bytes, 2 * huge_page_bytes);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "driver/loop.h"
 #include "level_runs.h"
+#include "reference_reducer.h"
 
 namespace {
 
@@ -83,6 +85,90 @@ TEST(Levels, TheFirstTwoRunsFigures) {
     EXPECT_EQ(second.rec.steps, 21);
     EXPECT_EQ(second.rec.peak_length, 99);
 }
+
+// T(n) as the manual defines it, written here from the definition.
+std::string level_as_defined(int n) {
+    const std::string prefix = "D(FBI(SII))I(B(FBI(SII))I)";
+    return n == 1 ? prefix + "(KK)" : prefix + "((" + level_as_defined(n - 1) + ")K)";
+}
+
+struct family_figures {
+    int n;
+    int64_t initial_length, steps, unwraps, peak_length, peak_step, work_bytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const family_figures& f) {
+    return out << "T(" << f.n << ")";
+}
+
+// Obtained without the formula functions: by a reduction in Python of T(n)
+// written from its definition, on items that keep their lengths and share
+// their groups (the nine rules written out there too), summing the length
+// before each step and keeping the first step of the longest term. The same
+// script's reduction on plain strings gave the same figures for T(1) to
+// T(50), and for T(1000) it gives the manual's. T(2539), the largest level
+// at the default capacity, is too long a run for a test on strings.
+constexpr family_figures pinned_figures[] = {
+    {1, 30, 10, 4, 37, 1, 336},
+    {2, 61, 21, 9, 99, 1, 1911},
+    {3, 92, 32, 14, 189, 11, 5406},
+    {50, 1549, 549, 249, 39387, 481, 14900599},
+    {2539, 78708, 27928, 12694, 99952825, 25371, 1862255805798},
+};
+
+class FamilyFigures : public testing::TestWithParam<family_figures> {};
+
+TEST_P(FamilyFigures, TheFormulasGiveTheNumbersPinnedOutsideThem) {
+    const family_figures& f = GetParam();
+    EXPECT_EQ(level_length(f.n), f.initial_length);
+    EXPECT_EQ(level_steps(f.n), f.steps);
+    EXPECT_EQ(level_unwraps(f.n), f.unwraps);
+    EXPECT_EQ(level_head_steps(f.n, '('), f.unwraps);
+    EXPECT_EQ(level_peak_length(f.n), f.peak_length);
+    EXPECT_EQ(level_peak_step(f.n), f.peak_step);
+    EXPECT_EQ(level_work_bytes(f.n), f.work_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FamilyFigures, testing::ValuesIn(pinned_figures),
+                         [](const testing::TestParamInfo<family_figures>& info) {
+                             return "T" + std::to_string(info.param.n);
+                         });
+
+class FamilyFiguresOnStrings : public testing::TestWithParam<family_figures> {};
+
+// The reference reducer, which shares no code with the engines or the
+// formulas, takes T(n) as defined to K with the pinned figures; and the
+// program's T(n) is that term.
+TEST_P(FamilyFiguresOnStrings, TheReferenceReducerTakesThem) {
+    const family_figures& f = GetParam();
+    const std::string term = level_as_defined(f.n);
+    EXPECT_EQ(level_text(f.n), term);
+    const reference_run run = reference_reduce(term);
+    int64_t length = static_cast<int64_t>(term.size()), peak = length, peak_step = 0, work = 0;
+    for (size_t step = 0; step < run.terms.size(); step++) {
+        work += length;
+        length = static_cast<int64_t>(run.terms[step].size());
+        if (length > peak) {
+            peak = length;
+            peak_step = static_cast<int64_t>(step) + 1;
+        }
+    }
+    EXPECT_EQ(run.stop, reference_stop::done);
+    EXPECT_EQ(run.final_term(term), "K");
+    EXPECT_EQ(static_cast<int64_t>(term.size()), f.initial_length);
+    EXPECT_EQ(static_cast<int64_t>(run.terms.size()), f.steps);
+    EXPECT_EQ(std::count(run.heads.begin(), run.heads.end(), '('), f.unwraps);
+    EXPECT_EQ(peak, f.peak_length);
+    EXPECT_EQ(peak_step, f.peak_step);
+    EXPECT_EQ(work, f.work_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FamilyFiguresOnStrings,
+                         testing::ValuesIn(std::begin(pinned_figures),
+                                           std::end(pinned_figures) - 1),
+                         [](const testing::TestParamInfo<family_figures>& info) {
+                             return "T" + std::to_string(info.param.n);
+                         });
 
 struct largest_case {
     int64_t capacity;

@@ -4,12 +4,15 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "driver/builtin_term.h"
+#include "driver/engine.h"
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
 #include "engine_steps.h"
 #include "level_runs.h"
+#include "reference_steps.h"
 
 namespace {
 
@@ -33,6 +36,25 @@ struct engine_case {
 };
 
 std::ostream& operator<<(std::ostream& out, const engine_case& c) { return out << c.name; }
+
+// Copies of part one after the other, or each nested as the last item of
+// the one before, until they make more than `bytes` bytes.
+std::string copies(const std::string& part, size_t bytes, bool nested) {
+    std::string text;
+    size_t nests = 0;
+    while (text.size() <= bytes) {
+        if (!text.empty() && nested) {
+            text += '(';
+            nests++;
+        }
+        text += part;
+    }
+    return text + std::string(nests, ')');
+}
+
+// More than the 16,384 cells of one chunk of the fast engine's store: one
+// cell an atom or group, as the fuzz target engines_many_cells makes them.
+constexpr size_t more_than_a_chunk = 20000;
 
 constexpr int deep = 100000;
 constexpr int32_t deep_capacity = 2 * deep + 64;
@@ -80,6 +102,11 @@ const engine_case engine_cases[] = {
     {"DeepGroupAtTheEnd", "Kb(" + nested_at_the_end(deep) + ")", deep_capacity * 2},
     {"DeepLastItems", nested_at_the_end(deep), deep_capacity * 2},
     {"LongListDropped", "Ka(" + std::string(deep, 'b') + ")", deep_capacity},
+    // Terms whose cells fill more than one chunk: the head steps on, the
+    // rest is written, kept, shared and freed across the chunks.
+    {"ListPastAChunkOfCells", copies("S(KI)Kab", more_than_a_chunk, false), 1 << 17, 40},
+    {"NestPastAChunkOfCells", copies("SKa", more_than_a_chunk, true), 1 << 17, 40},
+    {"SharedNestPastAChunkOfCells", copies("DIIIa", more_than_a_chunk, true), 1 << 17, 12},
     // The stops.
     {"Done", "K"},
     {"EmptyTerm", ""},
@@ -116,6 +143,17 @@ TEST_P(Engines, StepForStepTheSameTermAndRecord) {
     EXPECT_EQ(engine_steps().compare(c.term, c.capacity, c.max_steps), "");
 }
 
+// Each engine on its own against the reference reducer, which shares no
+// code with them: a wrong entry of the rule table that both engines read
+// shows here.
+TEST_P(Engines, EachStepAsTheReferenceReducerTakesIt) {
+    const engine_case& c = GetParam();
+    reference_steps reference;
+    for (const engine_kind engine : {engine_kind::copy, engine_kind::fast})
+        EXPECT_EQ(reference.compare(engine, c.term, c.capacity, c.max_steps), "")
+            << engine_name(engine);
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, Engines, testing::ValuesIn(engine_cases),
                          [](const testing::TestParamInfo<engine_case>& info) {
                              return info.param.name;
@@ -147,6 +185,17 @@ TEST(Engines, RandomTerms) {
     }
 }
 
+TEST(Engines, RandomTermsAsTheReferenceReducerTakesThem) {
+    std::mt19937 random(20261218);
+    reference_steps reference;
+    for (int i = 0; i < 2000; i++) {
+        const std::string term = random_items(random, 0);
+        for (const engine_kind engine : {engine_kind::copy, engine_kind::fast})
+            EXPECT_EQ(reference.compare(engine, term, 512, 300), "")
+                << engine_name(engine) << " on " << term;
+    }
+}
+
 TEST(Engines, TheBuiltInFamilyUpToFifty) {
     engine_steps engines;
     for (int n = 1; n <= 50; n++) {
@@ -157,9 +206,38 @@ TEST(Engines, TheBuiltInFamilyUpToFifty) {
     }
 }
 
+TEST(Engines, TheBuiltInFamilyAsTheReferenceReducerTakesIt) {
+    reference_steps reference;
+    for (const int n : {1, 2, 3, 7, 20, 50})
+        for (const engine_kind engine : {engine_kind::copy, engine_kind::fast})
+            EXPECT_EQ(
+                reference.compare(engine, level_text(n),
+                                  static_cast<int32_t>(level_peak_length(n)) + 1, no_step_limit),
+                "")
+                << engine_name(engine) << " on T(" << n << ")";
+}
+
 void count_live_cells(void* context, int64_t, char, const char*, int64_t) {
     auto* watch = static_cast<std::pair<const fast_engine*, int64_t>*>(context);
     watch->second = std::max(watch->second, watch->first->live_cells());
+}
+
+// The terms of the cases past a chunk, and of the fuzz target that makes
+// them, are held in more than one chunk of cells.
+TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
+    for (const std::string& term :
+         {copies("S(KI)Kab", more_than_a_chunk, false), copies("SKa", more_than_a_chunk, true),
+          copies("()", 2 * 16500, false)}) {
+        std::vector<char> buffer(term.begin(), term.end());
+        buffer.resize(1 << 17);
+        fast_engine engine;
+        std::pair<const fast_engine*, int64_t> watch{&engine, 0};
+        const step_observer observer{count_live_cells, &watch, false};
+        engine.reduce(buffer.data(), static_cast<int64_t>(buffer.size()),
+                      static_cast<int64_t>(term.size()), 1, &observer);
+        EXPECT_GT(watch.second, 16384) << term.substr(0, 20);
+        EXPECT_EQ(engine.live_cells(), 0);
+    }
 }
 
 // YI becomes I(YI), then (YI), then YI again: the cells of one cycle are

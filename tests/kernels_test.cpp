@@ -157,6 +157,16 @@ std::string random_term(std::mt19937& gen, size_t n, bool deep) {
     return t + std::string(static_cast<size_t>(depth), ')');
 }
 
+// Past the ')' that closes the '(' at `open`, counted byte by byte here
+// rather than by any kernel set, the portable one included.
+int32_t past_the_match(const std::string& term, int32_t open) {
+    int depth = 0;
+    for (int32_t i = open;; i++) {
+        if (term[static_cast<size_t>(i)] == '(') depth++;
+        if (term[static_cast<size_t>(i)] == ')' && --depth == 0) return i + 1;
+    }
+}
+
 // From every '(' of many random terms the scan ends where the byte loop
 // does.
 TEST_P(Kernels, ScanMatchesTheByteLoopOnRandomTerms) {
@@ -165,8 +175,8 @@ TEST_P(Kernels, ScanMatchesTheByteLoopOnRandomTerms) {
         std::string term = random_term(gen, 50 + 100 * static_cast<size_t>(k), k % 2 == 0);
         for (int32_t i = 0; i < static_cast<int32_t>(term.size()); i++) {
             if (term[static_cast<size_t>(i)] != '(') continue;
-            int32_t expected = i + 1, pos = i + 1;
-            find_kernel_set("portable").scan(term.c_str(), &expected);
+            const int32_t expected = past_the_match(term, i);
+            int32_t pos = i + 1;
             ASSERT_EQ(GetParam()->scan(term.c_str(), &pos), expected) << term << " at " << i;
             ASSERT_EQ(pos, expected);
         }

@@ -102,9 +102,13 @@ TEST(Loop, TheStepLimitComesAfterTheOtherStops) {
 TEST(Loop, StopsBeforeAResultThatWouldNotFit) {
     small_run run("SII(SII)", 64, no_step_limit, step_terms::kept);
     EXPECT_EQ(run.rec.stop, stop_reason::capacity);
-    EXPECT_GE(run.rec.refused_length, 64);
+    // Each round adds an I around the last SII; a reduction of the rules on
+    // plain strings, outside the project, gives the last term that fits with
+    // its NUL after step 99, and 68 bytes for step 100's.
+    EXPECT_EQ(run.rec.steps, 99);
+    EXPECT_EQ(run.final_term(), "SII(I(I(I(I(I(I(I(I(I(SII))))))))))");
     EXPECT_EQ(run.final_term(), run.terms.back());
-    EXPECT_LT(run.rec.final_length, 64);
+    EXPECT_EQ(run.rec.refused_length, 68);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine_steps.h"
 #include "level_runs.h"
 
 namespace {
@@ -18,9 +19,17 @@ TEST(ResultCheck, ARunOfTheFamilyPassesItsFormulas) {
     for (int n : {1, 2, 3, 20}) EXPECT_EQ(check_level_run(level_run(n).rec, n), "") << n;
 }
 
-TEST(ResultCheck, ARunPassesAgainstItself) {
-    level_run run(5);
-    EXPECT_EQ(check_same_run(run.rec, run.rec), "");
+// Runs of the same term apart: another pair of buffers, and the fast
+// engine's, whose final term is another copy of the same text.
+TEST(ResultCheck, ARunPassesAgainstAnotherRunOfTheSameTerm) {
+    const level_run run(5), again(5);
+    ASSERT_NE(run.rec.final_term, again.rec.final_term);
+    EXPECT_EQ(check_same_run(run.rec, again.rec), "");
+    engine_steps engines;
+    ASSERT_EQ(engines.compare(level_text(5), 1 << 16, no_step_limit), "");
+    ASSERT_NE(engines.fast_record().final_term, run.rec.final_term);
+    EXPECT_EQ(check_same_run(engines.fast_record(), run.rec), "");
+    EXPECT_EQ(check_same_run(run.rec, engines.fast_record()), "");
 }
 
 // Each alteration of a true record, and the message that must name it.
