@@ -76,7 +76,7 @@ struct compare_case {
     std::vector<std::string> options;
     int exit_status;
     std::vector<std::string> out_has;  // each on standard output
-    std::string err_has;               // on standard error
+    std::string err_has;               // on standard error; empty: nothing is
 };
 
 std::ostream& operator<<(std::ostream& out, const compare_case& c) { return out << c.name; }
@@ -94,7 +94,10 @@ TEST_P(Compare, ExitsAndSaysAsTheCaseSays) {
     EXPECT_EQ(r.exit_status, c.exit_status) << r.out << r.err;
     for (const std::string& text : c.out_has)
         EXPECT_NE(r.out.find(text), std::string::npos) << text << " not in\n" << r.out;
-    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
+    if (c.err_has.empty())
+        EXPECT_EQ(r.err, "");
+    else
+        EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
 }
 
 const file_text level_3 = [](const results& m) { return one_line(m.level_3); };
