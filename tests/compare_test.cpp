@@ -338,6 +338,50 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"FailAboveNoNumber", level_3, {"--fail-above", "x"}, {"not x"}}),
     [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
 
+struct configuration_case {
+    const char* name;
+    std::function<json(json)> fresh;  // the NEW result made from the BASE, level_3
+    std::string difference;           // the line compare prints; empty: none
+};
+
+std::ostream& operator<<(std::ostream& out, const configuration_case& c) { return out << c.name; }
+
+class CompareConfiguration : public testing::TestWithParam<configuration_case> {};
+
+// What differs in how the two ran, and only that, is printed: the warnings
+// follow from the run, and warmup is how it ran.
+TEST_P(CompareConfiguration, PrintsWhatDiffers) {
+    const configuration_case& c = GetParam();
+    const json& base = made_results().level_3;
+    scratch_dir dir;
+    process_result r = run_process({REDUZ_COMPARE, dir.write("base.json", one_line(base)),
+                                    dir.write("new.json", one_line(c.fresh(base)))});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.out.find("T(3) copy x1"), std::string::npos) << r.out;
+    const std::string after_table = r.out.substr(r.out.find("\n", r.out.find("T(3) copy x1")));
+    EXPECT_EQ(after_table, c.difference.empty() ? "\n" : "\n" + c.difference + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareConfiguration,
+    testing::Values(configuration_case{"TimesThatVariedAreNoDifference",
+                                       [](json result) {
+                                           result["context"]["warnings"].push_back(
+                                               "the times vary by 7.0 % (coefficient of "
+                                               "variation), more than 5 %");
+                                           return result;
+                                       },
+                                       ""},
+                    configuration_case{"OtherWarmupIsADifference",
+                                       [](json result) {
+                                           result["warmup"] = 3;
+                                           return result;
+                                       },
+                                       "warmup: 0 against 3"}),
+    [](const testing::TestParamInfo<configuration_case>& info) {
+        return std::string(info.param.name);
+    });
+
 // The result with its kernel set named by field: `path` as 0.1.x wrote it,
 // or `kernel_set`.
 json with_kernel_set(json result, const char* field, const char* kernel_set) {
