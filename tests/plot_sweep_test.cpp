@@ -47,7 +47,7 @@ struct plot_case {
     int exit_status;
     std::vector<std::string> script_has;  // each in the script gnuplot got
     std::vector<std::string> script_lacks;
-    std::string err_has;
+    std::string err_has;  // empty: nothing on standard error
 };
 
 std::ostream& operator<<(std::ostream& out, const plot_case& c) { return out << c.name; }
@@ -68,7 +68,10 @@ TEST_P(PlotSweep, MarksTheCachesAsTheCaseSays) {
     argv.push_back(sweep);
     process_result r = run_process(argv, "", {"PATH=" + dir.path + ":" + std::getenv("PATH")});
     EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
-    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
+    if (c.err_has.empty())
+        EXPECT_EQ(r.err, "");
+    else
+        EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
     if (c.exit_status != 0) return;
     EXPECT_EQ(r.out, dir.at("sweep.png") + "\n");
     const std::string script = read_file(dir.at("gnuplot.input"));
