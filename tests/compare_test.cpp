@@ -324,6 +324,15 @@ INSTANTIATE_TEST_SUITE_P(
                      builtin_with(json::json_pointer("/context/kernel_set"), json::array()),
                      {"--markdown"},
                      {"context.kernel_set is not a string"}},
+        refusal_case{"MarkdownMemoryThatIsNan",
+                     [](const results& m) {
+                         return with_text(
+                             with_field(builtin_level(m.level_3),
+                                        json::json_pointer("/context/memory_bytes"), 7777.0),
+                             "NaN");
+                     },
+                     {"--markdown"},
+                     {"context.memory_bytes is not a number"}},
         refusal_case{"FailAboveNan",
                      hundred_times_slower,
                      {"--fail-above", "nan"},
