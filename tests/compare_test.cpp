@@ -76,7 +76,7 @@ struct compare_case {
     std::vector<std::string> options;
     int exit_status;
     std::vector<std::string> out_has;  // each on standard output
-    std::string err_has;               // on standard error
+    std::string err_has;               // on standard error; empty: nothing is
 };
 
 std::ostream& operator<<(std::ostream& out, const compare_case& c) { return out << c.name; }
@@ -94,7 +94,10 @@ TEST_P(Compare, ExitsAndSaysAsTheCaseSays) {
     EXPECT_EQ(r.exit_status, c.exit_status) << r.out << r.err;
     for (const std::string& text : c.out_has)
         EXPECT_NE(r.out.find(text), std::string::npos) << text << " not in\n" << r.out;
-    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
+    if (c.err_has.empty())
+        EXPECT_EQ(r.err, "");
+    else
+        EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
 }
 
 const file_text level_3 = [](const results& m) { return one_line(m.level_3); };
@@ -194,6 +197,199 @@ INSTANTIATE_TEST_SUITE_P(
                      "new.json is not JSON"},
         compare_case{"MissingFile", level_3, nullptr, {}, 2, {}, "cannot read "}),
     [](const testing::TestParamInfo<compare_case>& info) { return std::string(info.param.name); });
+
+// The result written as JSON with each 7777.0 in it replaced by text, for
+// what nlohmann::json does not write: NaN, infinities, huge numbers.
+std::string with_text(const json& result, const std::string& text) {
+    std::string line = one_line(result);
+    for (std::size_t at = line.find("7777.0"); at != std::string::npos; at = line.find("7777.0"))
+        line.replace(at, 6, text);
+    return line;
+}
+
+json with_run(json result, std::size_t run, double time) {
+    result["runs"][run] = time;
+    return result;
+}
+
+// level_3 as a run of T(1000), which --markdown keeps.
+json builtin_level(json result) {
+    result["workload"]["level"] = 1000;
+    return result;
+}
+
+struct refusal_case {
+    const char* name;
+    file_text fresh;  // the NEW file; the BASE is level_3
+    std::vector<std::string> options;
+    std::vector<std::string> err_has;  // each on the one line of standard error
+};
+
+std::ostream& operator<<(std::ostream& out, const refusal_case& c) { return out << c.name; }
+
+class CompareRefuses : public testing::TestWithParam<refusal_case> {};
+
+// Malformed input is exit 2 and one line saying what is wrong, never 1 (a
+// regression), a traceback or a hang: under a time limit.
+TEST_P(CompareRefuses, ExitsTwoWithOneLine) {
+    const refusal_case& c = GetParam();
+    scratch_dir dir;
+    std::vector<std::string> argv{"/usr/bin/timeout", "60", REDUZ_COMPARE,
+                                  dir.write("base.json", level_3(made_results())),
+                                  dir.write("new.json", c.fresh(made_results()))};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    process_result r = run_process(argv);
+    EXPECT_EQ(r.exit_status, 2) << r.out << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    for (const std::string& text : c.err_has)
+        EXPECT_NE(r.err.find(text), std::string::npos) << text << " not in\n" << r.err;
+}
+
+file_text level_3_with(const json::json_pointer& field, const json& value) {
+    return [=](const results& m) { return one_line(with_field(m.level_3, field, value)); };
+}
+
+file_text level_3_with_text(const json::json_pointer& field, const std::string& text) {
+    return [=](const results& m) { return with_text(with_field(m.level_3, field, 7777.0), text); };
+}
+
+file_text run_with_text(std::size_t run, const std::string& text) {
+    return [=](const results& m) { return with_text(with_run(m.level_3, run, 7777.0), text); };
+}
+
+file_text builtin_with(const json::json_pointer& field, const json& value) {
+    return [=](const results& m) {
+        return one_line(with_field(builtin_level(m.level_3), field, value));
+    };
+}
+
+const file_text hundred_times_slower = [](const results& m) {
+    return one_line(scaled(m.level_3, 100));
+};
+
+const file_text hundred_times_faster = [](const results& m) {
+    return one_line(scaled(m.level_3, 0.01));
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareRefuses,
+    testing::Values(
+        refusal_case{
+            "NanAmongNineRuns", run_with_text(3, "NaN"), {}, {"new.json: ", "runs[3] is NaN"}},
+        refusal_case{"InfiniteRun", run_with_text(0, "Infinity"), {}, {"runs[0] is Infinity"}},
+        refusal_case{
+            "RunTooLargeForAFloat", run_with_text(8, "1e400"), {}, {"runs[8] is Infinity"}},
+        refusal_case{"NegativeRun",
+                     [](const results& m) { return one_line(with_run(m.level_3, 2, -1e-3)); },
+                     {},
+                     {"runs[2] is -0.001, not a finite positive time"}},
+        refusal_case{"ZeroSeconds",
+                     [](const results& m) {
+                         return one_line(
+                             with_field(m.level_3_single, json::json_pointer("/seconds"), 0.0));
+                     },
+                     {},
+                     {"new.json: ", "seconds is 0.0"}},
+        refusal_case{"NanSecondsBesideRuns",
+                     level_3_with_text(json::json_pointer("/seconds"), "NaN"),
+                     {},
+                     {"seconds is NaN"}},
+        refusal_case{"VersionThatIsAnObject",
+                     level_3_with(json::json_pointer("/version"), json::object()),
+                     {},
+                     {"new.json: ", "version is not a string"}},
+        refusal_case{"EngineThatIsAList",
+                     level_3_with(json::json_pointer("/workload/engine"), json::array({"copy"})),
+                     {},
+                     {"workload.engine is not a string"}},
+        refusal_case{"IntegerOfMoreThan4300Digits",
+                     level_3_with_text(json::json_pointer("/seconds"), std::string(5000, '1')),
+                     {},
+                     {"new.json: a number of more than 4300 digits"}},
+        refusal_case{"Nested100000Deep",
+                     [](const results&) {
+                         return std::string(100000, '[') + std::string(100000, ']') + "\n";
+                     },
+                     {},
+                     {"new.json: JSON nested too deep to read"}},
+        refusal_case{"MarkdownCpuThatIsANumber",
+                     builtin_with(json::json_pointer("/context/cpu"), 5),
+                     {"--markdown"},
+                     {"new.json: ", "context.cpu is not a string"}},
+        refusal_case{"MarkdownPathThatIsAList",
+                     builtin_with(json::json_pointer("/context/path"), json::array({"avx2"})),
+                     {"--markdown"},
+                     {"context.path is not a string"}},
+        refusal_case{"MarkdownKernelSetThatIsAList",
+                     builtin_with(json::json_pointer("/context/kernel_set"), json::array()),
+                     {"--markdown"},
+                     {"context.kernel_set is not a string"}},
+        refusal_case{"MarkdownMemoryThatIsNan",
+                     [](const results& m) {
+                         return with_text(
+                             with_field(builtin_level(m.level_3),
+                                        json::json_pointer("/context/memory_bytes"), 7777.0),
+                             "NaN");
+                     },
+                     {"--markdown"},
+                     {"context.memory_bytes is not a number"}},
+        refusal_case{"FailAboveNan",
+                     hundred_times_slower,
+                     {"--fail-above", "nan"},
+                     {"--fail-above takes a finite number above 0, not nan"}},
+        refusal_case{"FailAboveNegative",
+                     hundred_times_faster,
+                     {"--fail-above", "-1"},
+                     {"--fail-above takes a finite number above 0, not -1"}},
+        refusal_case{"FailAboveZero", hundred_times_faster, {"--fail-above", "0"}, {"not 0"}},
+        refusal_case{
+            "FailAboveInfinity", hundred_times_slower, {"--fail-above", "inf"}, {"not inf"}},
+        refusal_case{"FailAboveNoNumber", level_3, {"--fail-above", "x"}, {"not x"}}),
+    [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
+
+struct configuration_case {
+    const char* name;
+    std::function<json(json)> fresh;  // the NEW result made from the BASE, level_3
+    std::string difference;           // the line compare prints; empty: none
+};
+
+std::ostream& operator<<(std::ostream& out, const configuration_case& c) { return out << c.name; }
+
+class CompareConfiguration : public testing::TestWithParam<configuration_case> {};
+
+// What differs in how the two ran, and only that, is printed: the warnings
+// follow from the run, and warmup is how it ran.
+TEST_P(CompareConfiguration, PrintsWhatDiffers) {
+    const configuration_case& c = GetParam();
+    const json& base = made_results().level_3;
+    scratch_dir dir;
+    process_result r = run_process({REDUZ_COMPARE, dir.write("base.json", one_line(base)),
+                                    dir.write("new.json", one_line(c.fresh(base)))});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.out.find("T(3) copy x1"), std::string::npos) << r.out;
+    const std::string after_table = r.out.substr(r.out.find("\n", r.out.find("T(3) copy x1")));
+    EXPECT_EQ(after_table, c.difference.empty() ? "\n" : "\n" + c.difference + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareConfiguration,
+    testing::Values(configuration_case{"TimesThatVariedAreNoDifference",
+                                       [](json result) {
+                                           result["context"]["warnings"].push_back(
+                                               "the times vary by 7.0 % (coefficient of "
+                                               "variation), more than 5 %");
+                                           return result;
+                                       },
+                                       ""},
+                    configuration_case{"OtherWarmupIsADifference",
+                                       [](json result) {
+                                           result["warmup"] = 3;
+                                           return result;
+                                       },
+                                       "warmup: 0 against 3"}),
+    [](const testing::TestParamInfo<configuration_case>& info) {
+        return std::string(info.param.name);
+    });
 
 // The result with its kernel set named by field: `path` as 0.1.x wrote it,
 // or `kernel_set`.

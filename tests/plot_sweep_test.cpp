@@ -1,12 +1,15 @@
 // scripts/plot-sweep through its command line, on sweeps that reduz writes,
 // with a gnuplot of the test's own first on PATH that keeps the script it
-// is given: the cache sizes it marks, from the JSON or from --caches.
+// is given: the cache sizes it marks, from the JSON or from --caches, the
+// size axis that holds them, and the title.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,8 +50,27 @@ struct plot_case {
     int exit_status;
     std::vector<std::string> script_has;  // each in the script gnuplot got
     std::vector<std::string> script_lacks;
-    std::string err_has;
+    std::string err_has;                       // empty: nothing on standard error
+    std::function<json(json)> edit = nullptr;  // of the JSON sweep
 };
+
+// The x range the script sets, from to; none: 0 to -1.
+std::pair<double, double> x_range(const std::string& script) {
+    std::smatch range;
+    if (!std::regex_search(script, range, std::regex("\nset xrange \\[([0-9.e+]+):([0-9.e+]+)\\]")))
+        return {0, -1};
+    return {std::stod(range[1]), std::stod(range[2])};
+}
+
+// The sizes the script marks caches at.
+std::vector<double> marked_sizes(const std::string& script) {
+    std::vector<double> sizes;
+    const std::regex mark("set arrow from ([0-9]+), graph 0");
+    for (auto m = std::sregex_iterator(script.begin(), script.end(), mark);
+         m != std::sregex_iterator(); ++m)
+        sizes.push_back(std::stod((*m)[1]));
+    return sizes;
+}
 
 std::ostream& operator<<(std::ostream& out, const plot_case& c) { return out << c.name; }
 
@@ -61,14 +83,18 @@ TEST_P(PlotSweep, MarksTheCachesAsTheCaseSays) {
         dir.write("gnuplot", "#!/bin/sh\ncat > \"$(dirname \"$0\")/gnuplot.input\"\n");
     std::filesystem::permissions(gnuplot, std::filesystem::perms::owner_all);
     const std::string file = c.file;
+    const json sweep_json = c.edit ? c.edit(json_sweep()) : json_sweep();
     const std::string sweep =
-        dir.write(file, file.ends_with(".json") ? json_sweep().dump() + "\n" : csv_sweep());
+        dir.write(file, file.ends_with(".json") ? sweep_json.dump() + "\n" : csv_sweep());
     std::vector<std::string> argv{REDUZ_PLOT_SWEEP};
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     argv.push_back(sweep);
     process_result r = run_process(argv, "", {"PATH=" + dir.path + ":" + std::getenv("PATH")});
     EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
-    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
+    if (c.err_has.empty())
+        EXPECT_EQ(r.err, "");
+    else
+        EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
     if (c.exit_status != 0) return;
     EXPECT_EQ(r.out, dir.at("sweep.png") + "\n");
     const std::string script = read_file(dir.at("gnuplot.input"));
@@ -78,6 +104,16 @@ TEST_P(PlotSweep, MarksTheCachesAsTheCaseSays) {
                   std::string::npos)
             << "no point of level " << level["workload"]["level"] << " in\n"
             << script;
+    // The axis holds every point and every cache mark, past the data or not.
+    const auto [from, to] = x_range(script);
+    for (const json& level : json_sweep()) {
+        EXPECT_LE(from, level["peak_length"].get<double>()) << script;
+        EXPECT_GE(to, level["peak_length"].get<double>()) << script;
+    }
+    for (double size : marked_sizes(script)) {
+        EXPECT_LE(from, size) << script;
+        EXPECT_GE(to, size) << script;
+    }
     for (const std::string& text : c.script_has)
         EXPECT_NE(script.find(text), std::string::npos) << text << " not in\n" << script;
     for (const std::string& text : c.script_lacks)
@@ -93,6 +129,57 @@ INSTANTIATE_TEST_SUITE_P(
                               {l1d_mark, l1d_label, l2_label},
                               {"\"L3 "},
                               ""},
+                    // Binary units, as the marks have: 1 KiB at 1024, no
+                    // decimal prefix of gnuplot's.
+                    plot_case{"SizesInBinaryUnits",
+                              "sweep.json",
+                              {},
+                              0,
+                              {"set logscale x 2\n", "\"1 KiB\" 1024", "\"1 MiB\" 1048576"},
+                              {"%c", "logscale x 10"},
+                              ""},
+                    // The machine, engine and copies, as gnuplot prints them
+                    // literally (@ and _ are markup to its enhanced text).
+                    plot_case{"JsonTitleNamesTheMachineEngineAndCopies",
+                              "sweep.json",
+                              {},
+                              0,
+                              {"'It''s \"CPU\" @ 2.40GHz_x, fast engine, 4 copies' noenhanced\n"},
+                              {},
+                              "",
+                              [](json sweep) {
+                                  for (json& level : sweep) {
+                                      level["context"]["cpu"] = "It's \"CPU\" @ 2.40GHz_x";
+                                      level["workload"]["engine"] = "fast";
+                                      level["copies"] = 4;
+                                  }
+                                  return sweep;
+                              }},
+                    plot_case{"JsonTitleOfOneCopy",
+                              "sweep.json",
+                              {},
+                              0,
+                              {", copy engine, 1 copy' noenhanced\n"},
+                              {},
+                              ""},
+                    plot_case{"CsvTitleNamesNoMachine",
+                              "sweep.csv",
+                              {"--caches", "49152,2097152,37486592"},
+                              0,
+                              {"set title \"GB/s of work against the longest term of the run\"\n"},
+                              {" engine", " cop"},
+                              ""},
+                    plot_case{"JsonPeakThatIsNoLength",
+                              "sweep.json",
+                              {},
+                              2,
+                              {},
+                              {},
+                              "sweep.json: a report whose peak_length is not a length",
+                              [](json sweep) {
+                                  sweep[1]["peak_length"] = "189";
+                                  return sweep;
+                              }},
                     plot_case{"CsvTakesTheCachesGiven",
                               "sweep.csv",
                               {"--caches", "49152,2097152,37486592"},
