@@ -76,6 +76,25 @@ std::ostream& operator<<(std::ostream& out, const plot_case& c) { return out << 
 
 class PlotSweep : public testing::TestWithParam<plot_case> {};
 
+// The picture's path is taken literally by gnuplot: a quote in it can end
+// no string and start no command of its own.
+TEST(PlotSweepPath, APathWithQuotesStaysOnePath) {
+    scratch_dir dir;
+    const std::string gnuplot =
+        dir.write("gnuplot", "#!/bin/sh\ncat > \"$(dirname \"$0\")/gnuplot.input\"\n");
+    std::filesystem::permissions(gnuplot, std::filesystem::perms::owner_all);
+    const std::string sweep = dir.write("sweep.json", json_sweep().dump() + "\n");
+    const std::string picture = dir.at("a\"; system(\"touch pwned\"); b'c.png");
+    process_result r = run_process({REDUZ_PLOT_SWEEP, sweep, picture}, "",
+                                   {"PATH=" + dir.path + ":" + std::getenv("PATH")});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    const std::string script = read_file(dir.at("gnuplot.input"));
+    EXPECT_NE(
+        script.find("set output '" + dir.at("a\"; system(\"touch pwned\"); b''c.png") + "'\n"),
+        std::string::npos)
+        << script;
+}
+
 TEST_P(PlotSweep, MarksTheCachesAsTheCaseSays) {
     const plot_case& c = GetParam();
     scratch_dir dir;
@@ -98,7 +117,7 @@ TEST_P(PlotSweep, MarksTheCachesAsTheCaseSays) {
     if (c.exit_status != 0) return;
     EXPECT_EQ(r.out, dir.at("sweep.png") + "\n");
     const std::string script = read_file(dir.at("gnuplot.input"));
-    EXPECT_NE(script.find("set output \"" + dir.at("sweep.png") + "\""), std::string::npos);
+    EXPECT_NE(script.find("set output '" + dir.at("sweep.png") + "'"), std::string::npos);
     for (const json& level : json_sweep())
         EXPECT_NE(script.find("\n" + std::to_string(level["peak_length"].get<int>()) + " "),
                   std::string::npos)
