@@ -401,8 +401,8 @@ void measure(int n, int repetitions, int byte_repetitions) {
         std::printf("  byte loop  %8.3f s  byte-loop/run %.2f  (%zu runs)\n", b, b / t,
                     byte_loop.seconds.size());
     }
-    std::printf("  piece floor        %8.2f ms  (%zu copies and moves, %s kernels)\n",
-                piece_floor.median() * 1e3, pieces.size(), kernel_set_in_use->name);
+    std::printf("  piece floor        %8.4f s  (%zu copies and moves, %s kernels)\n",
+                piece_floor.median(), pieces.size(), kernel_set_in_use->name);
     std::printf("  run/piece floor    %8.3f  (%.3f to %.3f; goal at most 1.03)\n",
                 over_pieces.median(), over_pieces.min(), over_pieces.max());
     std::printf("  piece/whole floor  %8.3f  (%.3f to %.3f; run/whole floor is run/floor)\n",
