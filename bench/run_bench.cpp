@@ -1,16 +1,22 @@
 // The whole built-in run of T(1000), T(500) and T(200), each measured in
-// turn with its memory floor and with the byte-loop reducer, in the same
-// process and on the same two buffers; then the fast engine on T(1000) in turn
-// with the copy engine, and on T(10000); then, on every CPU at once, the floor
-// of T(1000) beside the run of T(1000). Prints medians over the repetitions.
+// turn with its memory floors (the whole-term one, and the piece floor of the
+// run's own copies and moves), its group scans replayed alone and the
+// byte-loop reducer, in the same process and on the same two buffers; then
+// the fast engine on T(1000) in turn with the copy engine, and on T(10000);
+// then, on every CPU at once, the floor of T(1000) beside the run of T(1000).
+// Prints medians over the repetitions.
 //
 //   reduz_run_bench [repetitions [byte-loop repetitions]]
+//   reduz_run_bench levels [repetitions [byte-loop repetitions]]
+//                                               the three levels alone
 //   reduz_run_bench all-cores [repetitions]     the all-core part alone
 //   reduz_run_bench size-classes [rounds]       the sized set's table alone
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -34,6 +40,7 @@
 #include "rewriting/kernels/dispatch.h"
 #include "rewriting/kernels/kernel_set.h"
 #include "rewriting/kernels/sized/size_classes.h"
+#include "rewriting/rule_table.h"
 
 namespace {
 
@@ -120,26 +127,264 @@ double time_byte_loop(int n, int64_t steps) {
     return seconds;
 }
 
-// Measures one level: each repetition runs it, replays its floor with the
-// kernel set in use and with the portable one (libc's), and, for the first
-// byte_repetitions, the byte loop. The floor is the faster replay; the ratio to it is the
-// median of the repetitions' own ratios, which a drift of the machine's
-// speed between repetitions does not move, printed with its range.
+// Where a kernel call pointed: which of the two buffers (0 entrada, 1 saida)
+// and how far into it.
+struct buffer_place {
+    int buffer;
+    int64_t offset;
+};
+
+buffer_place place_of(const char* p) {
+    if (p >= entrada && p < entrada + buffer_capacity) return {0, p - entrada};
+    if (p >= saida && p < saida + buffer_capacity) return {1, p - saida};
+    std::abort();
+}
+
+char* at_place(buffer_place place) { return (place.buffer == 0 ? entrada : saida) + place.offset; }
+
+// One call a step made to the kernel set: a copy or a move of n bytes from
+// source to destination, or a scan of the text at destination from pos_in,
+// which returned pos_out.
+struct kernel_call {
+    enum kind_t { copy, move, scan } kind;
+    buffer_place destination;
+    buffer_place source;
+    int64_t n;
+    int32_t pos_in, pos_out;
+};
+
+// Every kernel call of a run, in order, and where each step's calls end.
+struct call_record {
+    std::vector<kernel_call> calls;
+    std::vector<char> heads;        // each step's head byte
+    std::vector<size_t> step_ends;  // step k's calls are [step_ends[k-1], step_ends[k])
+};
+
+// The recording kernel set: each call is appended to recording_into, then
+// forwarded to recorded_set, the set the run would have used.
+call_record* recording_into = nullptr;
+const kernel_set* recorded_set = nullptr;
+
+void recording_copy(char* destination, const char* source, size_t n) {
+    recording_into->calls.push_back({kernel_call::copy, place_of(destination), place_of(source),
+                                     static_cast<int64_t>(n), 0, 0});
+    recorded_set->copy(destination, source, n);
+}
+
+void recording_move(char* destination, const char* source, size_t n) {
+    recording_into->calls.push_back({kernel_call::move, place_of(destination), place_of(source),
+                                     static_cast<int64_t>(n), 0, 0});
+    recorded_set->move(destination, source, n);
+}
+
+int32_t recording_scan(const char* text, int32_t* pos) {
+    const int32_t pos_in = *pos;
+    const int32_t matched = recorded_set->scan(text, pos);
+    recording_into->calls.push_back({kernel_call::scan, place_of(text), {}, 0, pos_in, *pos});
+    return matched;
+}
+
+// Watches a run for where each step's calls end.
+struct call_recorder : run_watch {
+    call_record record;
+    step_observer recording{record_step, this, false};
+
+    static void record_step(void* context, int64_t, char head, const char*, int64_t) {
+        call_record& r = static_cast<call_recorder*>(context)->record;
+        r.heads.push_back(head);
+        r.step_ends.push_back(r.calls.size());
+    }
+    void before_run(const char*, int64_t) override { record = {}; }
+    const step_observer* observer() override { return &recording; }
+    void after_run(const run_record&) override {}
+};
+
+// Runs T(n) once with the recording set in place of the set in use, which is
+// put back after it. Every step's scans come before its copies and moves (a
+// rule scans its items, then writes; an unwrapping scans its group, then
+// moves), as the scan replay needs.
+call_record record_calls(int n) {
+    const run_plan plan = bench_plan(n);
+    measurer runs(plan);
+    call_recorder recorder;
+    kernel_set recording = *kernel_set_in_use;
+    recording.name = "recording";
+    recording.copy = recording_copy;
+    recording.move = recording_move;
+    recording.scan = recording_scan;
+    recorded_set = kernel_set_in_use;
+    recording_into = &recorder.record;
+    kernel_set_in_use = &recording;
+    checked_measure(runs, plan, &recorder);
+    kernel_set_in_use = recorded_set;
+    recording_into = nullptr;
+    call_record& r = recorder.record;
+    if (r.step_ends.empty() || r.step_ends.back() != r.calls.size()) std::abort();
+    size_t begin = 0;
+    for (size_t end : r.step_ends) {
+        bool writing = false;
+        for (size_t c = begin; c < end; c++) {
+            if (r.calls[c].kind != kernel_call::scan)
+                writing = true;
+            else if (writing)
+                std::abort();
+        }
+        begin = end;
+    }
+    return r;
+}
+
+// A copy or a move of the run, as the piece floor replays it.
+struct piece {
+    char* destination;
+    const char* source;
+    size_t n;
+    bool move;
+};
+
+std::vector<piece> pieces_of(const call_record& r) {
+    std::vector<piece> pieces;
+    for (const kernel_call& c : r.calls)
+        if (c.kind != kernel_call::scan)
+            pieces.push_back({at_place(c.destination), at_place(c.source), static_cast<size_t>(c.n),
+                              c.kind == kernel_call::move});
+    return pieces;
+}
+
+// The piece floor: every copy and move of the run, at its offsets and of its
+// length, with the kernels given, in order; nothing else.
+double time_pieces(const std::vector<piece>& pieces, const kernel_set& kernels) {
+    run_clock::time_point start = run_clock::now();
+    for (const piece& p : pieces)
+        (p.move ? kernels.move : kernels.copy)(p.destination, p.source, p.n);
+    return seconds_since(start);
+}
+
+// Writes the bytes of a rule's result that no copy wrote, its parentheses and
+// letters: they fill the gaps between the step's copies, in the result's
+// order.
+void write_literals(char head, const kernel_call* begin, const kernel_call* end) {
+    const rule_shape* rule = rule_of(head);
+    if (rule == nullptr) std::abort();
+    const char* literal = rule->result;
+    int64_t at = 0;
+    for (const kernel_call* c = begin; c < end; c++) {
+        char* base = at_place({c->destination.buffer, 0});
+        for (; at < c->destination.offset; at++) {
+            while (*literal != '\0' && is_item_digit(*literal)) literal++;
+            if (*literal == '\0') std::abort();
+            base[at] = *literal++;
+        }
+        at = c->destination.offset + c->n;
+    }
+    while (*literal != '\0' && is_item_digit(*literal)) literal++;
+    if (*literal != '\0') std::abort();
+}
+
+// The scan-only replay: T(n) written to entrada, then for each step its scans,
+// on the text at the same place and from the same positions, timed, and
+// then, untimed, its copies and moves and the bytes of its rule's result,
+// which leave the next step's text as the run left it. Each scan must end
+// where the run's did, and the last step must leave K.
+struct scan_times {
+    double seconds;        // the scans alone: the timed spans less as many empty ones
+    double clock_seconds;  // the empty spans, timed after them
+};
+
+scan_times time_scans(const call_record& r, const kernel_set& kernels, int n) {
+    write_level(entrada, n);
+    run_clock::duration scans{}, empty{};
+    size_t begin = 0, timed = 0;
+    int current = 0;  // the buffer that holds the term
+    int32_t ends[max_rule_items + 1];
+    for (size_t s = 0; s < r.step_ends.size(); s++) {
+        const size_t end = r.step_ends[s];
+        size_t first_piece = begin;
+        while (first_piece < end && r.calls[first_piece].kind == kernel_call::scan) first_piece++;
+        if (first_piece - begin > std::size(ends)) std::abort();
+        if (first_piece > begin) {
+            run_clock::time_point start = run_clock::now();
+            for (size_t c = begin; c < first_piece; c++) {
+                int32_t pos = r.calls[c].pos_in;
+                kernels.scan(at_place(r.calls[c].destination), &pos);
+                ends[c - begin] = pos;
+            }
+            scans += run_clock::now() - start;
+            timed++;
+            for (size_t c = begin; c < first_piece; c++)
+                if (ends[c - begin] != r.calls[c].pos_out) std::abort();
+        }
+        for (size_t c = first_piece; c < end; c++) {
+            const kernel_call& k = r.calls[c];
+            (k.kind == kernel_call::move ? kernels.move : kernels.copy)(
+                at_place(k.destination), at_place(k.source), static_cast<size_t>(k.n));
+        }
+        if (r.heads[s] != '(') {
+            write_literals(r.heads[s], &r.calls[first_piece], &r.calls[end]);
+            current = r.calls[first_piece].destination.buffer;
+        }
+        begin = end;
+    }
+    if (std::strcmp(at_place({current, 0}), "K") != 0) std::abort();
+    for (size_t k = 0; k < timed; k++) {
+        run_clock::time_point start = run_clock::now();
+        empty += run_clock::now() - start;
+    }
+    return {std::chrono::duration<double>(scans - empty).count(),
+            std::chrono::duration<double>(empty).count()};
+}
+
+// Measures one level. Each repetition, in turn: the run; its whole-term floor
+// replayed with the kernel set in use and with the portable one (libc's),
+// the faster of which is the whole floor; the piece floor, the run's own
+// copies and moves with the kernels the run uses; and the scan replay, the
+// run's group scans alone. The order is reversed every other repetition, so
+// that a drift of the machine's speed falls on all of them alike; then, for
+// the first byte_repetitions, the byte loop. Each ratio is the median of the
+// repetitions' own ratios, which such a drift does not move, printed with its
+// range.
 void measure(int n, int repetitions, int byte_repetitions) {
     std::vector<replay_step> steps = record_run(n);
+    const call_record calls = record_calls(n);
+    const std::vector<piece> pieces = pieces_of(calls);
+    size_t scan_count = 0;
+    int64_t scanned = 0;
+    for (const kernel_call& c : calls.calls)
+        if (c.kind == kernel_call::scan) {
+            scan_count++;
+            scanned += c.pos_out - c.pos_in;
+        }
     const run_plan plan = bench_plan(n);
     measurer runs(plan);
     // The ratios take the same statistics as the times.
-    run_times run, floor_set, floor_libc, ratio, byte_loop;
+    run_times run, floor_set, floor_libc, ratio, byte_loop, piece_floor, scans, scan_clock;
+    run_times over_pieces, pieces_over_whole, scans_over_run;
     run_record rec;
+    const std::function<void()> parts[] = {
+        [&] {
+            const measurement m = checked_measure(runs, plan);
+            rec = m.records[0];
+            run.seconds.push_back(m.times.seconds[0]);
+        },
+        [&] { floor_set.seconds.push_back(time_floor(steps, *kernel_set_in_use)); },
+        [&] { floor_libc.seconds.push_back(time_floor(steps, find_kernel_set("portable"))); },
+        [&] { piece_floor.seconds.push_back(time_pieces(pieces, *kernel_set_in_use)); },
+        [&] {
+            const scan_times s = time_scans(calls, *kernel_set_in_use, n);
+            scans.seconds.push_back(s.seconds);
+            scan_clock.seconds.push_back(s.clock_seconds);
+        },
+    };
     for (int r = 0; r < repetitions; r++) {
-        const measurement m = checked_measure(runs, plan);
-        rec = m.records[0];
-        run.seconds.push_back(m.times.seconds[0]);
-        floor_set.seconds.push_back(time_floor(steps, *kernel_set_in_use));
-        floor_libc.seconds.push_back(time_floor(steps, find_kernel_set("portable")));
-        ratio.seconds.push_back(run.seconds.back() /
-                                std::min(floor_set.seconds.back(), floor_libc.seconds.back()));
+        if (r % 2 == 0)
+            for (const auto& part : parts) part();
+        else
+            for (auto part = std::rbegin(parts); part != std::rend(parts); ++part) (*part)();
+        const double whole = std::min(floor_set.seconds.back(), floor_libc.seconds.back());
+        ratio.seconds.push_back(run.seconds.back() / whole);
+        over_pieces.seconds.push_back(run.seconds.back() / piece_floor.seconds.back());
+        pieces_over_whole.seconds.push_back(piece_floor.seconds.back() / whole);
+        scans_over_run.seconds.push_back(scans.seconds.back() / run.seconds.back());
         if (r < byte_repetitions) byte_loop.seconds.push_back(time_byte_loop(n, rec.steps));
     }
     double t = run.median();
@@ -156,6 +401,17 @@ void measure(int n, int repetitions, int byte_repetitions) {
         std::printf("  byte loop  %8.3f s  byte-loop/run %.2f  (%zu runs)\n", b, b / t,
                     byte_loop.seconds.size());
     }
+    std::printf("  piece floor        %8.4f s  (%zu copies and moves, %s kernels)\n",
+                piece_floor.median(), pieces.size(), kernel_set_in_use->name);
+    std::printf("  run/piece floor    %8.3f  (%.3f to %.3f; goal at most 1.03)\n",
+                over_pieces.median(), over_pieces.min(), over_pieces.max());
+    std::printf("  piece/whole floor  %8.3f  (%.3f to %.3f; run/whole floor is run/floor)\n",
+                pieces_over_whole.median(), pieces_over_whole.min(), pieces_over_whole.max());
+    std::printf(
+        "  item scans         %8.3f ms  (%zu scans of %.2f MB; less %.3f ms of the clock)\n",
+        scans.median() * 1e3, scan_count, scanned / 1e6, scan_clock.median() * 1e3);
+    std::printf("  item scans/run     %8.4f  (%.4f to %.4f)\n", scans_over_run.median(),
+                scans_over_run.min(), scans_over_run.max());
     std::fflush(stdout);
 }
 
@@ -336,6 +592,11 @@ int main(int argc, char** argv) {
         measure_all_cores(argc > 2 ? std::atoi(argv[2]) : 1);
         return 0;
     }
+    const bool levels_alone = argc > 1 && std::string_view(argv[1]) == "levels";
+    if (levels_alone) {
+        argc--;
+        argv++;
+    }
     int repetitions = argc > 1 ? std::atoi(argv[1]) : 5;
     int byte_repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
     // A level's work grows as the cube of n and its noise does not shrink
@@ -344,6 +605,7 @@ int main(int argc, char** argv) {
         int more = (builtin_level / n) * (builtin_level / n);
         measure(n, repetitions * more, byte_repetitions * more);
     }
+    if (levels_alone) return 0;
     measure_fast_engine(repetitions);
     // One repetition: three rounds of 16 copies of T(1000) took 3.4 min here.
     measure_all_cores(1);
