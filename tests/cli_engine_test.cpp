@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "both_engines.h"
+#include "driver/fast_engine.h"
 #include "driver/machine.h"
 #include "level_runs.h"
 #include "reduz_process.h"
@@ -36,6 +37,7 @@ const std::vector<std::string> both = {"copy", "fast"};
 std::vector<limit_case> limit_cases() {
     const std::string memory = std::to_string(physical_memory_bytes());
     const std::string above_memory = std::to_string(physical_memory_bytes() + 1);
+    const int64_t largest_fast = largest_fast_capacity;
     return {
         {"LargestLevelOfTheDefaultCapacity",
          {"--level", "2539", "--max-steps", "0"},
@@ -132,13 +134,55 @@ std::vector<limit_case> limit_cases() {
          0,
          "a",
          ""},
+        // The fast engine's capacity bounds the length of its terms, not a
+        // buffer: far past the memory, up to what the record counts.
         {"FastEngineBeyondTheMemory",
          {"--term", "SKKa", "--capacity", above_memory},
          {"fast"},
+         0,
+         "a",
+         ""},
+        {"FastEngineAtItsLargest",
+         {"--term", "SKKa", "--capacity", std::to_string(largest_fast)},
+         {"fast"},
+         0,
+         "a",
+         ""},
+        {"FastEngineAboveItsLargest",
+         {"--term", "SKKa", "--capacity", std::to_string(largest_fast + 1)},
+         {"fast"},
          2,
          std::nullopt,
-         "--capacity: the fast engine's buffer needs " + above_memory +
-             " bytes, and this machine has " + memory + " bytes of memory"},
+         "--capacity: " + std::to_string(largest_fast + 1) +
+             " is above the fast engine's largest, " + std::to_string(largest_fast) +
+             " bytes (the lengths a step computes stay within 63 bits)"},
+        {"FastEngineStepLimitFarPastTheMemory",
+         {"--term", "YI", "--capacity", "1000000000000", "--max-steps", "10"},
+         {"fast"},
+         3,
+         "I(YI)",
+         ""},
+        {"LargestCountedLevel",
+         {"--level", "432930", "--capacity", "1000000000000000", "--max-steps", "0"},
+         {"fast"},
+         3,
+         level_text(432930),
+         ""},
+        {"LevelPastTheLargestCounted",
+         {"--level", "432931", "--capacity", "1000000000000000"},
+         {"fast"},
+         2,
+         std::nullopt,
+         "--level: 432931 is out of range: with a capacity of 1000000000000000 bytes the levels "
+         "run from 1 to 432930 (the work of a larger level would pass 2^63 - 1 bytes, the most "
+         "the record counts)"},
+        {"LevelPastTheCapacityFarPastTheMemory",
+         {"--level", "200000", "--capacity", "620002500012"},
+         {"fast"},
+         2,
+         std::nullopt,
+         "--level: 200000 is out of range: with a capacity of 620002500012 bytes the levels run "
+         "from 1 to 199999"},
         {"UnknownEngine",
          {"--term", "K"},
          {"bogus"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "cell_text.h"
 
@@ -96,74 +97,129 @@ char* fast_engine::write_term(char* out) {
     return out;
 }
 
-void fast_engine::release_term() {
-    for (cell* segment : segments_) store_.release(segment);
+// Every cell of a run is the term's, and no one else holds one: they are
+// freed all at once.
+void fast_engine::clear_term() {
     segments_.clear();
+    store_.clear();
+}
+
+namespace {
+
+// The most bytes of text a run counts as moved before its final term, so
+// that with the cells (at most 32 bytes for each of the initial term's, fewer
+// than 2^48, and largest_step_cells a step for largest_counted_steps steps)
+// and the final term (shorter than largest_fast_capacity) its moved bytes
+// stay within 63 bits.
+constexpr int64_t largest_observed_bytes = int64_t{1} << 61;
+static_assert(((int64_t{1} << 48) + largest_step_cells * largest_counted_steps) *
+                      static_cast<int64_t>(sizeof(cell)) <=
+                  INT64_MAX - largest_observed_bytes - largest_fast_capacity,
+              "the fast engine's moved bytes would not stay within 63 bits");
+
+}  // namespace
+
+char* fast_engine::term(int64_t length) {
+    char* room = text_.room(length + 1);
+    if (room == nullptr) throw std::bad_alloc();
+    return room;
 }
 
 run_record fast_engine::reduce(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
                                const step_observer* observer) {
+    return run(buffer, capacity, length, max_steps, observer, buffer);
+}
+
+run_record fast_engine::reduce_own(int64_t capacity, int64_t length, int64_t max_steps,
+                                   const step_observer* observer) {
+    return run(text_.data(), capacity, length, max_steps, observer, nullptr);
+}
+
+// The final term goes to `out`, or to the engine's own text when out is null.
+run_record fast_engine::run(const char* term, int64_t capacity, int64_t length, int64_t max_steps,
+                            const step_observer* observer, char* out) {
     run_record rec = open_record(length);
     const int64_t made_before = store_.made_cells();
-    if (cell* items = parse_items(store_, buffer, length, open_lists_); items != nullptr)
-        segments_.push_back(items);
+    const int64_t step_limit = counted_step_limit(max_steps);
     int64_t text_bytes = 0;
-    for (;;) {
-        if (length <= 1) {
-            rec.stop = stop_reason::done;
-            break;
-        }
-        const char head = segments_.back()->atom;
-        int64_t next;
-        if (head == group_mark) {
-            if (rec.steps == max_steps) [[unlikely]] {
-                rec.stop = stop_reason::max_steps;
+    try {
+        if (cell* items = parse_items(store_, term, length, open_lists_); items != nullptr)
+            segments_.push_back(items);
+        for (;;) {
+            if (length <= 1) {
+                rec.stop = stop_reason::done;
                 break;
             }
-            unwrap();
-            next = length - 2;
+            const char head = segments_.back()->atom;
+            int64_t next;
+            if (head == group_mark) {
+                if (rec.steps == step_limit || !counts_step(rec, length, 0)) [[unlikely]] {
+                    rec.stop = rec.steps == step_limit ? stop_at_step_limit(max_steps, rec.steps)
+                                                       : stop_reason::record_limit;
+                    break;
+                }
+                unwrap();
+                next = length - 2;
+            } else {
+                const rule_shape* rule = rule_of(head);
+                if (rule == nullptr) {
+                    rec.stop = stop_reason::no_rule;
+                    break;
+                }
+                rule_items found;
+                if (!find_items(rule->items, &found)) {
+                    rec.stop = stop_reason::missing_items;
+                    break;
+                }
+                if (rec.steps == step_limit || !counts_step(rec, length, 0)) [[unlikely]] {
+                    rec.stop = rec.steps == step_limit ? stop_at_step_limit(max_steps, rec.steps)
+                                                       : stop_reason::record_limit;
+                    break;
+                }
+                next = length - found.length + result_length(found, rule->result);
+                if (next >= capacity) [[unlikely]] {
+                    rec.stop = stop_reason::capacity;
+                    rec.refused_length = next;
+                    break;
+                }
+                rewrite(found, rule->result);
+            }
+            count_step(rec, head, length, next);
+            length = next;
+            if (observer != nullptr) {
+                const char* text = nullptr;
+                if (observer->wants_text) {
+                    if (text_bytes > largest_observed_bytes - (length + 1)) [[unlikely]] {
+                        rec.stop = stop_reason::record_limit;
+                        break;
+                    }
+                    char* room = text_.room(length + 1);
+                    if (room == nullptr) [[unlikely]] {
+                        rec.stop = stop_reason::memory;
+                        break;
+                    }
+                    *write_term(room) = '\0';
+                    text_bytes += length + 1;
+                    text = room;
+                }
+                observer->after_step(observer->context, rec.steps, head, text, length);
+            }
+        }
+        char* final_room = out;
+        if (final_room == nullptr && rec.stop != stop_reason::memory)
+            final_room = text_.room(length + 1);
+        if (final_room != nullptr) {
+            *write_term(final_room) = '\0';
+            text_bytes += length + 1;
         } else {
-            const rule_shape* rule = rule_of(head);
-            if (rule == nullptr) {
-                rec.stop = stop_reason::no_rule;
-                break;
-            }
-            rule_items found;
-            if (!find_items(rule->items, &found)) {
-                rec.stop = stop_reason::missing_items;
-                break;
-            }
-            if (rec.steps == max_steps) [[unlikely]] {
-                rec.stop = stop_reason::max_steps;
-                break;
-            }
-            next = length - found.length + result_length(found, rule->result);
-            if (next >= capacity) [[unlikely]] {
-                rec.stop = stop_reason::capacity;
-                rec.refused_length = next;
-                break;
-            }
-            rewrite(found, rule->result);
+            rec.memory_available = text_.memory_available();
         }
-        count_step(rec, head, length, next);
-        length = next;
-        if (observer != nullptr) {
-            const char* text = nullptr;
-            if (observer->wants_text) {
-                const size_t needed = static_cast<size_t>(length) + 1;
-                if (observed_text_.size() < needed)
-                    observed_text_.resize(std::max(needed, 2 * observed_text_.size()));
-                *write_term(observed_text_.data()) = '\0';
-                text_bytes += length + 1;
-                text = observed_text_.data();
-            }
-            observer->after_step(observer->context, rec.steps, head, text, length);
-        }
+        clear_term();
+        close_record(rec, length, final_room);
+    } catch (...) {
+        clear_term();
+        throw;
     }
-    *write_term(buffer) = '\0';
-    text_bytes += length + 1;
-    release_term();
-    close_record(rec, length, buffer);
     rec.moved_bytes =
         (store_.made_cells() - made_before) * static_cast<int64_t>(sizeof(cell)) + text_bytes;
     return rec;
