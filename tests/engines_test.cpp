@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "driver/builtin_term.h"
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
+#include "driver/result_check.h"
 #include "engine_steps.h"
 #include "level_runs.h"
 
@@ -174,6 +177,82 @@ TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
     EXPECT_EQ(rec.steps, 10000000);
     EXPECT_LE(watch.second, 8);
     EXPECT_EQ(engine.live_cells(), 0);
+}
+
+// The fast engine's cells at the peak of T(n), which --copies and the
+// refusal of a run beyond the memory count: 26 for T(1), 29n - 4 from T(2).
+TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
+    fast_engine engine;
+    for (const int n : {1, 2, 3, 7, 50, 1000}) {
+        SCOPED_TRACE("T(" + std::to_string(n) + ")");
+        std::string text = level_text(n);
+        std::pair<const fast_engine*, int64_t> watch{&engine, 0};
+        const step_observer observer{count_live_cells, &watch, false};
+        const run_record rec =
+            engine.reduce(text.data(), level_peak_length(n) + 1, static_cast<int64_t>(text.size()),
+                          no_step_limit, &observer);
+        EXPECT_EQ(rec.stop, stop_reason::done);
+        EXPECT_EQ(watch.second, level_peak_cells(n));
+    }
+}
+
+// Each step's term, as an observer that reads the text keeps it.
+struct text_watch {
+    std::vector<std::string> terms;
+    static void keep(void* context, int64_t, char, const char* term, int64_t length) {
+        static_cast<text_watch*>(context)->terms.emplace_back(term, static_cast<size_t>(length));
+    }
+};
+
+// YSSS grows about a quarter a step. A text past the engine's budget cannot
+// be had: the step is counted and the run stops for memory, the observer
+// told of every step before, and the final term, that same text, is not
+// held. The next run on the engine starts clean.
+TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
+    constexpr int64_t budget = 4096;
+    constexpr int64_t capacity = int64_t{1} << 40;
+    fast_engine engine;
+    engine.set_text_budget(budget);
+    text_watch watch;
+    const step_observer observer{text_watch::keep, &watch, true};
+    std::copy_n("YSSS", 5, engine.term(4));
+    const run_record rec = engine.reduce_own(capacity, 4, no_step_limit, &observer);
+    EXPECT_EQ(rec.stop, stop_reason::memory);
+    EXPECT_EQ(rec.final_term, nullptr);
+    EXPECT_EQ(rec.memory_available, budget);
+    EXPECT_GE(rec.final_length + 1, budget);
+    ASSERT_EQ(watch.terms.size(), static_cast<size_t>(rec.steps - 1));
+    EXPECT_LT(static_cast<int64_t>(watch.terms.back().size()) + 1, budget);
+    EXPECT_EQ(engine.live_cells(), 0);
+
+    // The same steps as the copy engine's up to there.
+    engine_steps engines;
+    EXPECT_EQ(engines.compare("YSSS", static_cast<int32_t>(budget), rec.steps - 1), "");
+    EXPECT_EQ(engines.fast_record().final_length, static_cast<int64_t>(watch.terms.back().size()));
+
+    std::copy_n("SKKa", 5, engine.term(4));
+    const run_record next = engine.reduce_own(capacity, 4, no_step_limit, nullptr);
+    EXPECT_EQ(next.stop, stop_reason::done);
+    ASSERT_NE(next.final_term, nullptr);
+    EXPECT_EQ(std::string(next.final_term), "a");
+}
+
+// Cells past the budget throw std::bad_alloc, never more memory; the engine
+// runs again afterwards. T(3000) peaks at 86,996 cells, 2.8 MB of them, past
+// one 2 MiB chunk; T(1000) at 28,996.
+TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
+    fast_engine engine;
+    engine.set_cell_budget(cell_store::chunk_bytes);
+    std::string large = level_text(3000);
+    EXPECT_THROW(engine.reduce(large.data(), level_peak_length(3000) + 1,
+                               static_cast<int64_t>(large.size()), no_step_limit, nullptr),
+                 std::bad_alloc);
+    EXPECT_EQ(engine.live_cells(), 0);
+    std::string small = level_text(1000);
+    const run_record rec =
+        engine.reduce(small.data(), level_peak_length(1000) + 1, static_cast<int64_t>(small.size()),
+                      no_step_limit, nullptr);
+    EXPECT_EQ(check_level_run(rec, 1000), "");
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ class fast_engine {
     // throws std::bad_alloc.
     void set_cell_budget(int64_t bytes) { store_.set_budget(bytes); }
 
+    // The most bytes its own text may take, below the memory available; a
+    // text past it cannot be had.
+    void set_text_budget(int64_t bytes) { text_.set_limit(bytes); }
+
     // The cells alive now: during a run, the term's; after it, none.
     int64_t live_cells() const { return store_.live_cells(); }
 

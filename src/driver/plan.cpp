@@ -53,10 +53,8 @@ int64_t memory_need(const run_plan& plan, engine_kind engine) {
     if (engine == engine_kind::copy) return traits_of(engine).buffers * touched_bytes(plan);
     if (const int n = largest_level_of(plan); n > 0)
         return level_peak_cells(n) * cell_bytes + level_length(n) + 1;
-    int64_t cells = plan.capacity - 1;
-    if (plan.max_steps != no_step_limit &&
-        plan.max_steps < (cells - initial_cells(plan)) / largest_step_cells)
-        cells = initial_cells(plan) + largest_step_cells * plan.max_steps;
+    // Known before the term is read: its cells bounded by the capacity alone.
+    const int64_t cells = plan.capacity - 1;
     // Within 63 bits: the capacity is at most largest_fast_capacity, which a
     // need beyond the memory shows as large as it is.
     if (cells > (INT64_MAX - plan.capacity) / cell_bytes) return INT64_MAX;

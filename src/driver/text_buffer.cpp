@@ -9,7 +9,7 @@
 // so that texts that grow step by step are mapped a few times only.
 char* text_buffer::room(int64_t bytes) {
     if (bytes <= size_) return data();
-    const int64_t available = available_memory_bytes() + size_;
+    const int64_t available = std::min(limit_, available_memory_bytes() + size_);
     if (bytes > available) {
         memory_available_ = available;
         return nullptr;

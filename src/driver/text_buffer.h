@@ -21,8 +21,12 @@ class text_buffer {
     // The memory available when room() last refused.
     int64_t memory_available() const { return memory_available_; }
 
+    // The most bytes the buffer may take, below the memory available.
+    void set_limit(int64_t bytes) { limit_ = bytes; }
+
   private:
     std::unique_ptr<mapped_buffer> buffer_;
     int64_t size_ = 0;
     int64_t memory_available_ = 0;
+    int64_t limit_ = INT64_MAX;
 };
