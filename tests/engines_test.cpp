@@ -180,7 +180,7 @@ TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
 }
 
 // The fast engine's cells at the peak of T(n), which --copies and the
-// refusal of a run beyond the memory count: 26 for T(1), 29n - 4 from T(2).
+// refusal of a run beyond the memory count: 22 for T(1), 12n + 10 from T(2).
 TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
     fast_engine engine;
     for (const int n : {1, 2, 3, 7, 50, 1000}) {
@@ -238,13 +238,13 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
 }
 
 // Cells past the budget throw std::bad_alloc, never more memory; the engine
-// runs again afterwards. T(3000) peaks at 86,996 cells, 2.8 MB of them, past
-// one 2 MiB chunk; T(1000) at 28,996.
+// runs again afterwards. T(6000) peaks at 72,010 cells, 2.3 MB of them, past
+// one 2 MiB chunk; T(1000) at 12,010.
 TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
     fast_engine engine;
     engine.set_cell_budget(cell_store::chunk_bytes);
-    std::string large = level_text(3000);
-    EXPECT_THROW(engine.reduce(large.data(), level_peak_length(3000) + 1,
+    std::string large = level_text(6000);
+    EXPECT_THROW(engine.reduce(large.data(), level_peak_length(6000) + 1,
                                static_cast<int64_t>(large.size()), no_step_limit, nullptr),
                  std::bad_alloc);
     EXPECT_EQ(engine.live_cells(), 0);

@@ -56,9 +56,10 @@ constexpr int64_t level_work_bytes(int64_t n) {
     return static_cast<int64_t>(level_work_bytes_wide(n));
 }
 
-// The cells of the fast engine's term at its peak in the run of T(n): 26 for
-// T(1) and 29n - 4 from T(2) on, against the 24n of T(n) itself.
-constexpr int64_t level_peak_cells(int64_t n) { return n == 1 ? 26 : 29 * n - 4; }
+// The cells of the fast engine's term at its peak, after a step, in the run
+// of T(n): 22 for T(1) and 12n + 10 from T(2) on. T(n) itself takes 7n + 17,
+// its small groups shared.
+constexpr int64_t level_peak_cells(int64_t n) { return n == 1 ? 22 : 12 * n + 10; }
 
 // The largest n whose every figure the record counts exactly: the work, the
 // largest of them, stays within 63 bits up to T(432930), whose work is

@@ -78,6 +78,14 @@ class cell_store {
         if (list != nullptr && --list->refs == 0) free_from(list);
     }
 
+    // Frees a cell whose last reference goes, and which gives its references
+    // to its rest and content over to the caller.
+    void free_one(cell* gone) {
+        gone->next = free_cells_;
+        free_cells_ = gone;
+        freed_cells_++;
+    }
+
     // Frees every cell at once, as if every reference had been released; the
     // chunks stay for the cells made next.
     void clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cell_store.h"
+#include "cell_text.h"
 #include "loop.h"
 #include "rewriting/rule_table.h"
 #include "text_buffer.h"
@@ -95,8 +96,8 @@ class fast_engine {
     run_record run(const char* term, int64_t capacity, int64_t length, int64_t max_steps,
                    const step_observer* observer, char* out);
     bool find_items(int items, rule_items* found) const;
-    int64_t result_length(const rule_items& found, const char* result) const;
-    void rewrite(const rule_items& found, const char* result);
+    int64_t result_length(const rule_items& found, int rule) const;
+    void rewrite(const rule_items& found, int rule);
     void unwrap();
     char* write_term(char* out);
     void clear_term();
@@ -105,7 +106,7 @@ class fast_engine {
     // The term: lists whose texts, from the back of the vector to its front,
     // make the term's text. Each is held and none is empty.
     std::vector<cell*> segments_;
-    std::vector<cell*> open_lists_;
+    parse_space parse_space_;
     std::vector<const cell*> resume_after_;
     text_buffer text_;
 };

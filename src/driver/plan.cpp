@@ -35,9 +35,10 @@ int largest_level_of(const run_plan& plan) {
 
 constexpr int64_t cell_bytes = sizeof(cell);
 
-// The cells of the initial term: one for each byte but ')'.
+// At most the cells of the initial term: one for each byte but ")", fewer
+// where small groups share their content.
 int64_t initial_cells(const run_plan& plan) {
-    if (plan.level > 0) return 24 * int64_t{plan.level};
+    if (plan.level > 0) return level_length(plan.level);
     return static_cast<int64_t>(plan.term.size()) -
            std::count(plan.term.begin(), plan.term.end(), ')');
 }
@@ -52,7 +53,7 @@ int64_t touched_bytes(const run_plan& plan) {
 int64_t memory_need(const run_plan& plan, engine_kind engine) {
     if (engine == engine_kind::copy) return traits_of(engine).buffers * touched_bytes(plan);
     if (const int n = largest_level_of(plan); n > 0)
-        return level_peak_cells(n) * cell_bytes + level_length(n) + 1;
+        return (level_peak_cells(n) + largest_step_cells) * cell_bytes + level_length(n) + 1;
     // Known before the term is read: its cells bounded by the capacity alone.
     const int64_t cells = plan.capacity - 1;
     // Within 63 bits: the capacity is at most largest_fast_capacity, which a
