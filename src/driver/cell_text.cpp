@@ -2,10 +2,18 @@
 
 #include <cstring>
 
+// Eight bytes at a time: the contents are at most small_group_bytes long.
 size_t parse_space::slot_of(std::string_view text) {
-    uint64_t hash = 14695981039346656037u;
-    for (const char byte : text) hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211u;
-    return static_cast<size_t>(hash ^ (hash >> 32)) & (slots - 1);
+    uint64_t hash = 14695981039346656037u ^ text.size();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        hash = (hash ^ word) * 1099511628211u;
+    }
+    for (; i < text.size(); i++)
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 1099511628211u;
+    return static_cast<size_t>(hash ^ (hash >> 29)) & (slots - 1);
 }
 
 cell* parse_space::find(std::string_view text) const {
@@ -34,20 +42,20 @@ void parse_space::clear() {
 
 namespace {
 
-// Where the group that ends at the ')' at `close` opens, when its content is
-// small: scanned back no further than that.
-int64_t small_group_start(const char* text, int64_t close) {
-    int depth = 0;
-    const int64_t lowest = close - parse_space::small_group_bytes - 1;
-    for (int64_t i = close - 1; i >= 0 && i >= lowest; i--) {
-        if (text[i] == ')') {
-            depth++;
-        } else if (text[i] == '(') {
-            if (depth == 0) return i;
-            depth--;
+// The '(' of each small group, in the order of its ')' in the text, with -1
+// for each group not small.
+void find_small_groups(const char* text, int64_t length, parse_space& space) {
+    space.small_opens.clear();
+    space.opens.clear();
+    for (int64_t i = 0; i < length; i++) {
+        if (text[i] == '(') {
+            space.opens.push_back(i);
+        } else if (text[i] == ')') {
+            const int64_t open = space.opens.back();
+            space.opens.pop_back();
+            space.small_opens.push_back(i - open - 1 <= parse_space::small_group_bytes ? open : -1);
         }
     }
-    return -1;
 }
 
 }  // namespace
@@ -62,15 +70,22 @@ cell* parse_items(cell_store& store, const char* text, int64_t length, parse_spa
     open_lists.clear();
     small_closes.clear();
     space.clear();
+    find_small_groups(text, length, space);
+    // The ')' are met from the last, so their groups' '(' are taken from the
+    // back; a shared group's inner ones are passed over with it.
+    std::vector<int64_t>& small_opens = space.small_opens;
     cell* list = nullptr;
     for (int64_t i = length - 1; i >= 0; i--) {
         if (text[i] == ')') {
-            const int64_t open = small_group_start(text, i);
+            const int64_t open = small_opens.back();
+            small_opens.pop_back();
             if (open >= 0) {
                 if (cell* content =
                         space.find({text + open + 1, static_cast<size_t>(i - open - 1)});
                     content != nullptr) {
                     list = store.make(group_mark, cell_store::share(content), list);
+                    for (int64_t inner = open + 1; inner < i; inner++)
+                        if (text[inner] == ')') small_opens.pop_back();
                     i = open;
                     continue;
                 }

@@ -21,6 +21,10 @@ class parse_space {
     // For each list of open_lists, the ')' of its group when the group is
     // small, else -1.
     std::vector<int64_t> small_closes;
+    // The '(' of every small group, in the order of their ')', found by a
+    // first pass over the text; and the '(' open there.
+    std::vector<int64_t> small_opens;
+    std::vector<int64_t> opens;
 
     // The content already made of a small group whose content is `text`, or
     // null.

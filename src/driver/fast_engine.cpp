@@ -105,12 +105,14 @@ constexpr std::array<result_maker, rule_count> result_makers =
 
 }  // namespace
 
-// The items run on from the top segment into the ones below it.
+// The items run on from the top segment into the ones below it. An item's
+// length is its list's less the rest's, read from the cell that the walk
+// goes to next: a group's content is not read.
 bool fast_engine::find_items(int items, rule_items* found) const {
     size_t segment = segments_.size() - 1;
     const cell* at = segments_[segment];
     found->item[0] = at;
-    found->length = item_length(at);
+    found->length = 1;  // the head, an atom
     for (int k = 1; k <= items; k++) {
         at = at->next;
         if (at == nullptr) {
@@ -118,7 +120,8 @@ bool fast_engine::find_items(int items, rule_items* found) const {
             at = segments_[--segment];
         }
         found->item[k] = at;
-        found->length += item_length(at);
+        found->item_length[k] = at->length - list_length(at->next);
+        found->length += found->item_length[k];
     }
     found->last_segment = segment;
     found->remainder = at->next;
@@ -129,7 +132,7 @@ int64_t fast_engine::result_length(const rule_items& found, int rule) const {
     const result_shape& shape = result_shapes[static_cast<size_t>(rule)];
     int64_t length = shape.bytes;
     for (int k = 1; k <= rule_table[rule].items; k++)
-        length += shape.copies[k] * item_length(found.item[k]);
+        length += shape.copies[k] * found.item_length[k];
     return length;
 }
 

@@ -87,10 +87,11 @@ class fast_engine {
     // The head and the items its rule consumes, and where the term goes on
     // after them.
     struct rule_items {
-        const cell* item[max_rule_items + 1];  // item[0] is the head
-        size_t last_segment;                   // the segment that holds the last item
-        cell* remainder;                       // what follows it in that segment
-        int64_t length;                        // bytes of the head and the items
+        const cell* item[max_rule_items + 1];     // item[0] is the head
+        int64_t item_length[max_rule_items + 1];  // bytes of each item's text
+        size_t last_segment;                      // the segment that holds the last item
+        cell* remainder;                          // what follows it in that segment
+        int64_t length;                           // bytes of the head and the items
     };
 
     run_record run(const char* term, int64_t capacity, int64_t length, int64_t max_steps,
