@@ -95,6 +95,9 @@ class cell_store {
 
     int64_t live_cells() const { return made_cells_ - freed_cells_ - cleared_cells_; }
     int64_t made_cells() const { return made_cells_; }
+    // The first chunk, or null before any cell is made.
+    const char* first_chunk() const { return chunks_.empty() ? nullptr : chunks_[0]->data(); }
+
     // Bytes of the chunks mapped.
     int64_t mapped_bytes() const { return static_cast<int64_t>(chunks_.size()) * chunk_bytes; }
 

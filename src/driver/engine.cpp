@@ -59,6 +59,7 @@ void reducer::touch(int64_t bytes) const {
 
 bool reducer::on_huge_pages() const {
     if (buffers_) return buffers_->on_huge_pages();
-    const text_buffer& text = fast_.text();
-    return text.data() != nullptr && ::on_huge_pages(text.data(), text.size());
+    // The fast engine's memory is its cells', its texts as short as its terms.
+    const char* cells = fast_.first_cell_chunk();
+    return cells != nullptr && ::on_huge_pages(cells, cell_store::chunk_bytes);
 }

@@ -62,7 +62,8 @@ class reducer {
     // Commits the first `bytes` of every buffer by writing them.
     void touch(int64_t bytes) const;
 
-    // Whether every buffer has huge pages behind it now.
+    // Whether every buffer has huge pages behind it now; for the fast
+    // engine, the first chunk of its cells.
     bool on_huge_pages() const;
 
   private:

@@ -83,6 +83,9 @@ class fast_engine {
     // The engine's own text.
     const text_buffer& text() const { return text_; }
 
+    // Where its cells start: the first chunk of its store, or null.
+    const char* first_cell_chunk() const { return store_.first_chunk(); }
+
   private:
     // The head and the items its rule consumes, and where the term goes on
     // after them.
