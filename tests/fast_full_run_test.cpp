@@ -62,10 +62,11 @@ TEST(FastFullRun, TheLargestCountedLevel) {
 
 // Y(aa...a) of 2^30 - 1 bytes: its cells alone, 32 bytes for each byte but
 // the ')', would take more than the machine's memory, so the run is refused
-// before it starts, where it was once killed by the kernel.
+// before it starts, where it was once killed by the kernel. Its text and the
+// parse's 32 bytes for its one group count too.
 TEST(FastFullRun, InitialCellsBeyondTheMemoryAreRefused) {
     const int64_t length = (int64_t{1} << 30) - 1;
-    const int64_t need = (length - 1) * 32 + length + 1;
+    const int64_t need = (length - 1) * 32 + length + 1 + 32;
     if (need <= physical_memory_bytes()) GTEST_SKIP() << "this machine has the memory";
     const std::string term = "Y(" + std::string(static_cast<size_t>(length - 3), 'a') + ")";
     const process_result r = run_reduz(

@@ -42,18 +42,37 @@ void parse_space::clear() {
 
 namespace {
 
-// The '(' of each small group, in the order of its ')' in the text, with -1
-// for each group not small.
+template <typename T>
+void release_if_large(std::vector<T>& list) {
+    if (list.capacity() * sizeof(T) > (size_t{1} << 16)) std::vector<T>().swap(list);
+}
+
+}  // namespace
+
+void parse_space::release_large() {
+    release_if_large(open_lists);
+    release_if_large(small_closes);
+    release_if_large(small_groups);
+    release_if_large(opens);
+}
+
+namespace {
+
+static_assert(parse_space::small_group_bytes < 64, "a small group's length takes 6 bits");
+
+// Each small group of the text, in the order of its ')'.
 void find_small_groups(const char* text, int64_t length, parse_space& space) {
-    space.small_opens.clear();
+    space.small_groups.clear();
     space.opens.clear();
     for (int64_t i = 0; i < length; i++) {
         if (text[i] == '(') {
             space.opens.push_back(i);
         } else if (text[i] == ')') {
-            const int64_t open = space.opens.back();
+            const int64_t content = i - space.opens.back() - 1;
             space.opens.pop_back();
-            space.small_opens.push_back(i - open - 1 <= parse_space::small_group_bytes ? open : -1);
+            if (content <= parse_space::small_group_bytes)
+                space.small_groups.push_back(static_cast<uint64_t>(i) << 6 |
+                                             static_cast<uint64_t>(content));
         }
     }
 }
@@ -71,21 +90,23 @@ cell* parse_items(cell_store& store, const char* text, int64_t length, parse_spa
     small_closes.clear();
     space.clear();
     find_small_groups(text, length, space);
-    // The ')' are met from the last, so their groups' '(' are taken from the
+    // The ')' are met from the last, so the small groups are taken from the
     // back; a shared group's inner ones are passed over with it.
-    std::vector<int64_t>& small_opens = space.small_opens;
+    std::vector<uint64_t>& small_groups = space.small_groups;
     cell* list = nullptr;
     for (int64_t i = length - 1; i >= 0; i--) {
         if (text[i] == ')') {
-            const int64_t open = small_opens.back();
-            small_opens.pop_back();
-            if (open >= 0) {
+            int64_t open = -1;
+            if (!small_groups.empty() && static_cast<int64_t>(small_groups.back() >> 6) == i) {
+                open = i - 1 - static_cast<int64_t>(small_groups.back() & 63);
+                small_groups.pop_back();
                 if (cell* content =
                         space.find({text + open + 1, static_cast<size_t>(i - open - 1)});
                     content != nullptr) {
                     list = store.make(group_mark, cell_store::share(content), list);
-                    for (int64_t inner = open + 1; inner < i; inner++)
-                        if (text[inner] == ')') small_opens.pop_back();
+                    while (!small_groups.empty() &&
+                           static_cast<int64_t>(small_groups.back() >> 6) > open)
+                        small_groups.pop_back();
                     i = open;
                     continue;
                 }
@@ -104,6 +125,7 @@ cell* parse_items(cell_store& store, const char* text, int64_t length, parse_spa
             list = store.make(text[i], nullptr, list);
         }
     }
+    space.release_large();
     return list;
 }
 

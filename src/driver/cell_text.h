@@ -21,10 +21,14 @@ class parse_space {
     // For each list of open_lists, the ')' of its group when the group is
     // small, else -1.
     std::vector<int64_t> small_closes;
-    // The '(' of every small group, in the order of their ')', found by a
-    // first pass over the text; and the '(' open there.
-    std::vector<int64_t> small_opens;
+    // The small groups, in the order of their ')', found by a first pass
+    // over the text, each as its ')' times 64 and the length of its content;
+    // and the '(' open at each depth of the first pass.
+    std::vector<uint64_t> small_groups;
     std::vector<int64_t> opens;
+
+    // The bytes it takes at most for a text with `groups` groups: 32 a group.
+    static constexpr int64_t bytes_for_groups(int64_t groups) { return 32 * groups; }
 
     // The content already made of a small group whose content is `text`, or
     // null.
@@ -33,6 +37,9 @@ class parse_space {
     void keep(std::string_view text, cell* content);
     // Forgets every content, before a parse.
     void clear();
+    // Gives back the lists that grew past a few pages, after a parse, so that
+    // a long term's working space is not held through its run.
+    void release_large();
 
   private:
     struct slot {

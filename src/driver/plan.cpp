@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cell_store.h"
+#include "cell_text.h"
 #include "fast_engine.h"
 #include "machine.h"
 
@@ -53,7 +54,8 @@ int64_t touched_bytes(const run_plan& plan) {
 int64_t memory_need(const run_plan& plan, engine_kind engine) {
     if (engine == engine_kind::copy) return traits_of(engine).buffers * touched_bytes(plan);
     if (const int n = largest_level_of(plan); n > 0)
-        return (level_peak_cells(n) + largest_step_cells) * cell_bytes + level_length(n) + 1;
+        return (level_peak_cells(n) + largest_step_cells) * cell_bytes + level_length(n) + 1 +
+               parse_space::bytes_for_groups(7 * int64_t{n});
     // Known before the term is read: its cells bounded by the capacity alone.
     const int64_t cells = plan.capacity - 1;
     // Within 63 bits: the capacity is at most largest_fast_capacity, which a
@@ -62,8 +64,13 @@ int64_t memory_need(const run_plan& plan, engine_kind engine) {
     return cells * cell_bytes + plan.capacity;
 }
 
+// The parse's working space counts too: at most parse_space's bytes for its
+// groups.
 int64_t initial_memory_need(const run_plan& plan) {
-    return initial_cells(plan) * cell_bytes + initial_length(plan) + 1;
+    const int64_t groups = plan.level > 0 ? 7 * int64_t{plan.level}
+                                          : std::count(plan.term.begin(), plan.term.end(), ')');
+    return initial_cells(plan) * cell_bytes + initial_length(plan) + 1 +
+           parse_space::bytes_for_groups(groups);
 }
 
 std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity) {
