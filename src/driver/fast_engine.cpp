@@ -108,7 +108,7 @@ constexpr std::array<result_maker, rule_count> result_makers =
 // The items run on from the top segment into the ones below it. An item's
 // length is its list's less the rest's, read from the cell that the walk
 // goes to next: a group's content is not read.
-bool fast_engine::find_items(int items, rule_items* found) const {
+[[gnu::always_inline]] inline bool fast_engine::find_items(int items, rule_items* found) const {
     size_t segment = segments_.size() - 1;
     const cell* at = segments_[segment];
     found->item[0] = at;
@@ -128,7 +128,7 @@ bool fast_engine::find_items(int items, rule_items* found) const {
     return true;
 }
 
-int64_t fast_engine::result_length(const rule_items& found, int rule) const {
+[[gnu::always_inline]] inline int64_t fast_engine::result_length(const rule_items& found, int rule) const {
     const result_shape& shape = result_shapes[static_cast<size_t>(rule)];
     int64_t length = shape.bytes;
     for (int k = 1; k <= rule_table[rule].items; k++)
@@ -136,7 +136,7 @@ int64_t fast_engine::result_length(const rule_items& found, int rule) const {
     return length;
 }
 
-void fast_engine::rewrite(const rule_items& found, int rule) {
+[[gnu::always_inline]] inline void fast_engine::rewrite(const rule_items& found, int rule) {
     cell* const result = result_makers[static_cast<size_t>(rule)](
         store_, found.item, cell_store::share(found.remainder));
     while (segments_.size() > found.last_segment + 1) {
@@ -150,7 +150,7 @@ void fast_engine::rewrite(const rule_items& found, int rule) {
 // The group's content becomes a segment of its own above the rest of the
 // top segment: no cell is made. A group held by the term alone gives its
 // references to its rest and content over as it goes.
-void fast_engine::unwrap() {
+[[gnu::always_inline]] inline void fast_engine::unwrap() {
     cell* group = segments_.back();
     cell* rest;
     cell* content;
