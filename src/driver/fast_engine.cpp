@@ -128,7 +128,8 @@ constexpr std::array<result_maker, rule_count> result_makers =
     return true;
 }
 
-[[gnu::always_inline]] inline int64_t fast_engine::result_length(const rule_items& found, int rule) const {
+[[gnu::always_inline]] inline int64_t fast_engine::result_length(const rule_items& found,
+                                                                 int rule) const {
     const result_shape& shape = result_shapes[static_cast<size_t>(rule)];
     int64_t length = shape.bytes;
     for (int k = 1; k <= rule_table[rule].items; k++)
