@@ -91,7 +91,14 @@ class cell_store {
     void clear();
 
     // The most bytes of chunks the store maps; a chunk past it is refused.
-    void set_budget(int64_t bytes) { budget_ = bytes; }
+    // Never more than largest_budget.
+    void set_budget(int64_t bytes) { budget_ = bytes < largest_budget ? bytes : largest_budget; }
+
+    // The most bytes of cells held at once: 2^30 cells, 32 GiB. A cell's
+    // references come from the other cells' two pointers and the segments
+    // of the term, so that from cells it counts fewer than 2^31, and a count
+    // of 32 bits has room for as many again from the segments.
+    static constexpr int64_t largest_budget = (int64_t{1} << 30) * sizeof(cell);
 
     int64_t live_cells() const { return made_cells_ - freed_cells_ - cleared_cells_; }
     int64_t made_cells() const { return made_cells_; }
@@ -111,7 +118,7 @@ class cell_store {
     cell* fresh_end_ = nullptr;
     cell* free_cells_ = nullptr;  // linked through next
     std::vector<cell*> dying_;    // cells whose last reference went, not yet freed
-    int64_t budget_ = INT64_MAX;
+    int64_t budget_ = largest_budget;
     int64_t made_cells_ = 0;
     int64_t freed_cells_ = 0;
     int64_t cleared_cells_ = 0;
