@@ -2,15 +2,21 @@
 // turn with its memory floors (the whole-term one, and the piece floor of the
 // run's own copies and moves), its group scans replayed alone and the
 // byte-loop reducer, in the same process and on the same two buffers; then
-// the fast engine on T(1000) in turn with the copy engine, and on T(10000);
-// then, on every CPU at once, the floor of T(1000) beside the run of T(1000).
-// Prints medians over the repetitions.
+// the fast engine on T(1000) in turn with the copy engine, and on T(20000)
+// and T(200000), with the peak memory of T(200000) and T(400000); then, on
+// every CPU at once, the floor of T(1000) beside the run of T(1000). Prints
+// medians over the repetitions.
 //
 //   reduz_run_bench [repetitions [byte-loop repetitions]]
 //   reduz_run_bench levels [repetitions [byte-loop repetitions]]
 //                                               the three levels alone
 //   reduz_run_bench all-cores [repetitions]     the all-core part alone
 //   reduz_run_bench size-classes [rounds]       the sized set's table alone
+//   reduz_run_bench fast [repetitions]          the fast engine's part alone
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -415,27 +421,76 @@ void measure(int n, int repetitions, int byte_repetitions) {
     std::fflush(stdout);
 }
 
+// The resident memory of this process now, in KiB, from /proc/self/status.
+long resident_kb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
+}
+
+// The peak resident memory that the fast engine's run of T(n) adds, measured
+// once, through the plan and the measurer as the command line does, in a
+// process of its own: its peak less what it held from this one when it
+// started.
+long run_peak_resident_kb(int n) {
+    int result[2];
+    if (pipe(result) != 0) std::abort();
+    const pid_t child = fork();
+    if (child == 0) {
+        const long before = resident_kb();
+        run_plan plan = bench_plan(n, engine_kind::fast);
+        plan.capacity = level_peak_length(n) + 1;
+        measurer runs(plan);
+        checked_measure(runs, plan);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const long added = usage.ru_maxrss - before;
+        if (write(result[1], &added, sizeof added) != sizeof added) std::_Exit(1);
+        std::_Exit(0);
+    }
+    long added = 0;
+    int status = 0;
+    if (child < 0 || read(result[0], &added, sizeof added) != sizeof added ||
+        waitpid(child, &status, 0) != child || status != 0)
+        std::abort();
+    close(result[0]);
+    close(result[1]);
+    return added;
+}
+
 // The fast engine: each repetition runs T(1000) with the copy engine, then
-// T(1000) and T(10000) with the fast one, whose runs take milliseconds and
-// so repeat within the repetition. The ratios are the medians of the
-// repetitions' own, with their range.
+// T(1000), T(20000) and T(200000) with the fast one, whose runs take
+// milliseconds and so repeat within the repetition, on one measurer that
+// keeps its cells from run to run as the copy engine keeps its buffers. The
+// ratios are the medians of the repetitions' own, with their range. Then
+// the peak resident memory of T(200000) and T(400000), each in a process of
+// its own.
 void measure_fast_engine(int repetitions) {
-    constexpr int large_level = 10000;
-    // A run of T(1000) takes 0.9 to 1.7 ms here, one of T(10000) 11 to 13 ms:
-    // 0.2 to 0.4 s of each a repetition, in odd counts for a middle run.
-    constexpr int builtin_runs = 201, large_runs = 15;
+    constexpr int middle_level = 20000, large_level = 200000;
+    // A run of T(1000) takes 0.3 to 1 ms here, one of T(20000) 5 to 10 ms,
+    // one of T(200000) 60 to 100 ms: 0.1 to 0.6 s of each a repetition, in
+    // odd counts for a middle run.
+    constexpr int builtin_runs = 201, middle_runs = 31, large_runs = 7;
     const run_plan copy_plan = bench_plan(builtin_level);
     measurer copy_runs(copy_plan);
-    // One fast engine for both levels, its cells kept from run to run, as
-    // the copy engine keeps its buffers.
+    // The capacity bounds the terms' length, far past the memory: the
+    // engine's texts and cells are as large as the run needs.
     run_plan fast_plan = bench_plan(builtin_level, engine_kind::fast);
     fast_plan.capacity = level_peak_length(large_level) + 1;
     fast_plan.repeat = builtin_runs;
+    run_plan middle_plan = plan_of_level(fast_plan, middle_level);
+    middle_plan.repeat = middle_runs;
     run_plan large_plan = plan_of_level(fast_plan, large_level);
     large_plan.repeat = large_runs;
     measurer fast_runs(fast_plan);
-    run_times copy, fast, fast_large, copy_over_fast, large_over_builtin;
-    run_record copy_rec, fast_rec, large_rec;
+    run_times copy, fast, fast_middle, fast_large, copy_over_fast, large_over_middle;
+    run_record copy_rec, fast_rec, middle_rec, large_rec;
+    bool large_huge_pages = false;
     for (int r = 0; r < repetitions; r++) {
         const measurement copy_m = checked_measure(copy_runs, copy_plan);
         copy_rec = copy_m.records[0];
@@ -443,25 +498,46 @@ void measure_fast_engine(int repetitions) {
         const measurement fast_m = checked_measure(fast_runs, fast_plan);
         fast_rec = fast_m.records[0];
         fast.seconds.push_back(fast_m.times.median());
+        const measurement middle_m = checked_measure(fast_runs, middle_plan);
+        middle_rec = middle_m.records[0];
+        fast_middle.seconds.push_back(middle_m.times.median());
         const measurement large_m = checked_measure(fast_runs, large_plan);
         large_rec = large_m.records[0];
+        large_huge_pages = large_m.huge_pages;
         fast_large.seconds.push_back(large_m.times.median());
         copy_over_fast.seconds.push_back(copy.seconds.back() / fast.seconds.back());
-        large_over_builtin.seconds.push_back(fast_large.seconds.back() / fast.seconds.back());
+        large_over_middle.seconds.push_back(fast_large.seconds.back() / fast_middle.seconds.back());
     }
     std::printf("fast engine, in turn with the copy engine; medians of %d repetitions\n",
                 repetitions);
     std::printf("  T(%d)  copy %9.3f s   moved %9.2f GB\n", builtin_level, copy.median(),
                 copy_rec.moved_bytes / 1e9);
-    std::printf("  T(%d)  fast %9.3f ms  moved %9.2f MB  (each the median of %d runs)\n",
-                builtin_level, fast.median() * 1e3, fast_rec.moved_bytes / 1e6, builtin_runs);
-    std::printf("  T(%d) fast %9.3f ms  moved %9.2f MB  (each the median of %d runs)\n",
-                large_level, fast_large.median() * 1e3, large_rec.moved_bytes / 1e6, large_runs);
+    const auto fast_line = [](int n, const run_times& times, const run_record& rec, int runs) {
+        std::printf(
+            "  T(%d)%*s fast %9.3f ms  %6.1f M steps/s  moved %9.2f MB  (each the median "
+            "of %d runs)\n",
+            n,
+            n < 10000    ? 2
+            : n < 100000 ? 1
+                         : 0,
+            "", times.median() * 1e3, static_cast<double>(rec.steps) / times.median() / 1e6,
+            rec.moved_bytes / 1e6, runs);
+    };
+    fast_line(builtin_level, fast, fast_rec, builtin_runs);
+    fast_line(middle_level, fast_middle, middle_rec, middle_runs);
+    fast_line(large_level, fast_large, large_rec, large_runs);
     std::printf("  copy/fast for T(%d)    %9.0f  (%.0f to %.0f; goal at least 1000)\n",
                 builtin_level, copy_over_fast.median(), copy_over_fast.min(), copy_over_fast.max());
-    std::printf("  T(%d)/T(%d), fast   %9.1f  (%.1f to %.1f; goal at most 150)\n", large_level,
-                builtin_level, large_over_builtin.median(), large_over_builtin.min(),
-                large_over_builtin.max());
+    std::printf("  T(%d)/T(%d), fast %9.1f  (%.1f to %.1f; its steps 10.0; goal at most 15)\n",
+                large_level, middle_level, large_over_middle.median(), large_over_middle.min(),
+                large_over_middle.max());
+    std::printf("  T(%d) fast: %.1f M steps/s (goal at least 40), cells on huge pages: %s\n",
+                large_level, static_cast<double>(large_rec.steps) / fast_large.median() / 1e6,
+                large_huge_pages ? "yes" : "no");
+    for (const int n : {large_level, 2 * large_level})
+        std::printf(
+            "  T(%d) fast, a process of its own: peak resident memory of the run %.0f MiB%s\n", n,
+            run_peak_resident_kb(n) / 1024.0, n == large_level ? " (goal at most 1024)" : "");
     std::fflush(stdout);
 }
 
@@ -585,6 +661,10 @@ int main(int argc, char** argv) {
                 context.kernels.c_str());
     if (argc > 1 && std::string_view(argv[1]) == "size-classes") {
         measure_size_classes(argc > 2 ? std::atoi(argv[2]) : 21);
+        return 0;
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "fast") {
+        measure_fast_engine(argc > 2 ? std::atoi(argv[2]) : 5);
         return 0;
     }
     measure_size_classes(21);

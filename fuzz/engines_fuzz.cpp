@@ -8,7 +8,7 @@
 // runs: as a list of copies for an input of even length, nested as the last
 // item of the copy before for an odd one. The fast engine holds a term in
 // one cell an item (an atom, or a group whose content has cells of its own),
-// and makes them in chunks of 16,384 (cell_store.h), which the small terms
+// and makes them in chunks of 2 MiB (cell_store.h), which the small terms
 // never fill. Its steps write the whole text for the comparison, so fewer of
 // them keep these runs quick.
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/cell_store.h"
 #include "driver/loop.h"
 #include "engine_steps.h"
 #include "rewriting/kernels/dispatch.h"
@@ -28,8 +29,10 @@
 namespace {
 
 #if defined(ENGINES_FUZZ_MANY_CELLS)
-constexpr int64_t many_cells = 16500;
-constexpr int32_t capacity = 1 << 17;
+// Twice the cells of a chunk of the fast engine's, as the parse shares the
+// content of small groups that repeat.
+constexpr int64_t many_cells = 2 * cell_store::chunk_cells;
+constexpr int32_t capacity = 1 << 19;
 constexpr int64_t max_steps = 12;
 #else
 constexpr int32_t capacity = 4096;

@@ -186,11 +186,29 @@ TEST_P(LargestLevel, IsTheLastWhosePeakFitsWithItsNul) {
     EXPECT_EQ(largest_level(GetParam().capacity), GetParam().level);
 }
 
-// T(2540) would peak at 100,031,562 bytes; T(2539) at 99,952,825.
-INSTANTIATE_TEST_SUITE_P(Capacities, LargestLevel,
-                         testing::Values(largest_case{37, 0}, largest_case{38, 1},
-                                         largest_case{99, 1}, largest_case{100, 2},
-                                         largest_case{100'000'000, 2539}));
+// T(2540) would peak at 100,031,562 bytes; T(2539) at 99,952,825; T(200000)
+// at 620,002,500,012 and T(432930) at 2,905,145,377,587. From there on the
+// record's limit holds, whatever the capacity: T(432931)'s work would pass
+// 2^63 - 1.
+INSTANTIATE_TEST_SUITE_P(
+    Capacities, LargestLevel,
+    testing::Values(largest_case{37, 0}, largest_case{38, 1}, largest_case{99, 1},
+                    largest_case{100, 2}, largest_case{100'000'000, 2539},
+                    largest_case{620'002'500'013, 200000}, largest_case{620'002'500'012, 199999},
+                    largest_case{2'905'145'377'588, 432930},
+                    largest_case{2'905'145'377'587, 432929}, largest_case{INT64_MAX, 432930}));
+
+// The formulas are exact up to the largest level the record counts, where
+// int64_t arithmetic would have overflowed: the work by (341n^3 + 834n^2 -
+// 164n - 3)/3 and the peak, and the work of the next level passes 2^63 - 1.
+TEST(LevelFormulas, ExactUpToTheLargestCountedLevel) {
+    EXPECT_EQ(largest_counted_level, 432930);
+    EXPECT_EQ(level_work_bytes(432930), 9'223'348'571'764'714'359);
+    EXPECT_EQ(level_work_bytes(200000), 909'344'453'322'399'999);
+    EXPECT_EQ(level_peak_length(432930), 2'905'145'377'587);
+    EXPECT_GT(level_work_bytes_wide(432931), static_cast<wide_figure>(INT64_MAX));
+    EXPECT_EQ(static_cast<uint64_t>(level_work_bytes_wide(500000)), 14'208'402'833'305'999'999u);
+}
 
 struct whole_run_case {
     int level;

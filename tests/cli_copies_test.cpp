@@ -139,14 +139,20 @@ int largest_level_within(int64_t bytes) {
     return n;
 }
 
-// Two copies of a buffer of three quarters of the memory available do not
-// fit, where one would; a sweep's buffers are sized by its largest level,
-// wherever it stands in the list.
+// Two copies of a fast run of a term, whose cells at most one a byte of its
+// capacity, 32 bytes each, and its text of at most the capacity, take more
+// than the memory available, where one would fit. A sweep's buffers are
+// sized by its largest level, wherever it stands in the list: the copy
+// engine's, at its largest capacity, as many copies as exceed the memory
+// available, where this machine has the CPUs for them.
 std::vector<refusal_case> refusal_cases() {
-    const int64_t capacity = available_memory_bytes() / 4 * 3;
-    const int swept = largest_level_within(capacity);
-    const int64_t swept_bytes = level_peak_length(swept) + 1;
-    return {
+    const int64_t available = available_memory_bytes();
+    const int64_t capacity = available / 33 / 4 * 3;
+    const int64_t each = (capacity - 1) * 32 + capacity;
+    const int swept = largest_level_within(int64_t{1} << 30);
+    const int64_t swept_bytes = 2 * (level_peak_length(swept) + 1);
+    const int64_t swept_copies = available / swept_bytes + 1;
+    std::vector<refusal_case> cases = {
         {"Zero", {"--copies", "0"}, 2, not_copies("0")},
         {"Negative", {"--copies", "-1"}, 2, not_copies("-1")},
         {"NotANumber", {"--copies", "x"}, 2, not_copies("x")},
@@ -158,14 +164,8 @@ std::vector<refusal_case> refusal_cases() {
          {"--engine", "fast", "--term", "K", "--capacity", std::to_string(capacity), "--copies",
           "2"},
          2,
-         "--copies: 2 copies touch " + std::to_string(2 * capacity) + " bytes, " +
-             std::to_string(capacity) + " each, and [0-9]+ bytes of memory are available"},
-        {"SweepMoreThanTheMemory",
-         {"--engine", "fast", "--sweep", "2," + std::to_string(swept) + ",3", "--capacity",
-          std::to_string(capacity), "--copies", "2"},
-         2,
-         "--copies: 2 copies touch " + std::to_string(2 * swept_bytes) + " bytes, " +
-             std::to_string(swept_bytes) + " each, and [0-9]+ bytes of memory are available"},
+         "--copies: 2 copies touch " + std::to_string(2 * each) + " bytes, " +
+             std::to_string(each) + " each, and [0-9]+ bytes of memory are available"},
         {"WithTrace", {"--copies", "2", "--trace"}, 2, "--trace excludes --copies"},
         {"WithProfile", {"--copies", "2", "--profile", "p.csv"}, 2, "--profile excludes --copies"},
         {"WithProgress", {"--copies", "2", "--progress"}, 2, "--progress excludes --copies"},
@@ -176,6 +176,16 @@ std::vector<refusal_case> refusal_cases() {
          "step 37 would make a term of 6189 bytes, which does not fit the 4096-byte buffer with "
          "its NUL"},
     };
+    if (swept_copies <= cpus)
+        cases.push_back(
+            {"SweepMoreThanTheMemory",
+             {"--engine", "copy", "--sweep", "2," + std::to_string(swept) + ",3", "--capacity",
+              std::to_string(int64_t{1} << 30), "--copies", std::to_string(swept_copies)},
+             2,
+             "--copies: " + std::to_string(swept_copies) + " copies touch " +
+                 std::to_string(swept_copies * swept_bytes) + " bytes, " +
+                 std::to_string(swept_bytes) + " each, and [0-9]+ bytes of memory are available"});
+    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliCopiesRefused, testing::ValuesIn(refusal_cases()),

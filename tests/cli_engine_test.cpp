@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "both_engines.h"
+#include "driver/fast_engine.h"
 #include "driver/machine.h"
 #include "level_runs.h"
 #include "reduz_process.h"
@@ -36,6 +38,7 @@ const std::vector<std::string> both = {"copy", "fast"};
 std::vector<limit_case> limit_cases() {
     const std::string memory = std::to_string(physical_memory_bytes());
     const std::string above_memory = std::to_string(physical_memory_bytes() + 1);
+    const int64_t largest_fast = largest_fast_capacity;
     return {
         {"LargestLevelOfTheDefaultCapacity",
          {"--level", "2539", "--max-steps", "0"},
@@ -132,13 +135,55 @@ std::vector<limit_case> limit_cases() {
          0,
          "a",
          ""},
+        // The fast engine's capacity bounds the length of its terms, not a
+        // buffer: far past the memory, up to what the record counts.
         {"FastEngineBeyondTheMemory",
          {"--term", "SKKa", "--capacity", above_memory},
          {"fast"},
+         0,
+         "a",
+         ""},
+        {"FastEngineAtItsLargest",
+         {"--term", "SKKa", "--capacity", std::to_string(largest_fast)},
+         {"fast"},
+         0,
+         "a",
+         ""},
+        {"FastEngineAboveItsLargest",
+         {"--term", "SKKa", "--capacity", std::to_string(largest_fast + 1)},
+         {"fast"},
          2,
          std::nullopt,
-         "--capacity: the fast engine's buffer needs " + above_memory +
-             " bytes, and this machine has " + memory + " bytes of memory"},
+         "--capacity: " + std::to_string(largest_fast + 1) +
+             " is above the fast engine's largest, " + std::to_string(largest_fast) +
+             " bytes (the lengths a step computes stay within 63 bits)"},
+        {"FastEngineStepLimitFarPastTheMemory",
+         {"--term", "YI", "--capacity", "1000000000000", "--max-steps", "10"},
+         {"fast"},
+         3,
+         "I(YI)",
+         ""},
+        {"LargestCountedLevel",
+         {"--level", "432930", "--capacity", "1000000000000000", "--max-steps", "0"},
+         {"fast"},
+         3,
+         level_text(432930),
+         ""},
+        {"LevelPastTheLargestCounted",
+         {"--level", "432931", "--capacity", "1000000000000000"},
+         {"fast"},
+         2,
+         std::nullopt,
+         "--level: 432931 is out of range: with a capacity of 1000000000000000 bytes the levels "
+         "run from 1 to 432930 (the work of a larger level would pass 2^63 - 1 bytes, the most "
+         "the record counts)"},
+        {"LevelPastTheCapacityFarPastTheMemory",
+         {"--level", "200000", "--capacity", "620002500012"},
+         {"fast"},
+         2,
+         std::nullopt,
+         "--level: 200000 is out of range: with a capacity of 620002500012 bytes the levels run "
+         "from 1 to 199999"},
         {"UnknownEngine",
          {"--term", "K"},
          {"bogus"},
@@ -228,5 +273,97 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<same_report_case>& info) {
         return std::string(info.param.name);
     });
+
+}  // namespace
+
+namespace {
+
+// Runs of the fast engine whose terms could never be held as text, each to
+// its end or its stop, through the executable's --json report: the capacity
+// bounds their length, the record counts them exactly or stops at its
+// limit, and a final term too long to hold is reported as null.
+struct far_case {
+    const char* name;
+    std::vector<std::string> args;  // each with --engine fast --json
+    int exit_status;
+    nlohmann::json figures;  // each must be in the report as it is here
+    std::string err;         // a regular expression of standard error; "" for nothing
+};
+
+std::ostream& operator<<(std::ostream& out, const far_case& c) { return out << c.name; }
+
+class FastFarPastTheMemory : public testing::TestWithParam<far_case> {};
+
+TEST_P(FastFarPastTheMemory, ReportsExactFiguresOrStops) {
+    const far_case& c = GetParam();
+    std::vector<std::string> args = {"--engine", "fast", "--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const process_result r = run_reduz(args);
+    EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
+    if (c.err.empty()) {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_TRUE(std::regex_match(r.err, std::regex("reduz: error: " + c.err + "\n"))) << r.err;
+    }
+    const nlohmann::json report = nlohmann::json::parse(r.out);
+    for (const auto& [key, value] : c.figures.items()) {
+        EXPECT_EQ(report[key], value) << key;
+        // Past 2^53 a figure is still written as its exact integer.
+        if (value.is_number_integer())
+            EXPECT_NE(r.out.find("\"" + key + "\":" + value.dump() + ","), std::string::npos)
+                << key;
+    }
+}
+
+// T(200000) peaks at 620 GB of text; YSSS grows about a quarter a step, its
+// term after 190 steps 83 TB long and the work of its 251st step past
+// 2^63 - 1.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FastFarPastTheMemory,
+    testing::Values(
+        far_case{"LevelRunToItsEnd",
+                 {"--level", "200000", "--capacity", "1000000000000"},
+                 0,
+                 {{"term", "K"},
+                  {"stop", "done"},
+                  {"check", "formulas"},
+                  {"steps", 2199999},
+                  {"unwraps", 999999},
+                  {"initial_length", 6199999},
+                  {"peak_length", 620002500012},
+                  {"peak_step", 1999981},
+                  {"final_length", 1},
+                  {"work_bytes", 909344453322399999}},
+                 ""},
+        far_case{"CopiesOfALevel",
+                 {"--level", "20000", "--capacity", "1000000000000", "--copies", "2"},
+                 0,
+                 {{"term", "K"},
+                  {"copies", 2},
+                  {"check", "formulas"},
+                  {"peak_length", 6200250012},
+                  {"work_bytes", 909444532239999}},
+                 ""},
+        far_case{"FinalTermThatCannotBeHeld",
+                 {"--term", "YSSS", "--capacity", "1000000000000000", "--max-steps", "190"},
+                 1,
+                 {{"term", nullptr},
+                  {"stop", "max-steps"},
+                  {"steps", 190},
+                  {"final_length", 83333670105865},
+                  {"work_bytes", 571177472127307}},
+                 "the final term has 83333670105865 bytes, whose text cannot be held: [0-9]+ "
+                 "bytes of memory are available"},
+        far_case{"WorkPastTheRecord",
+                 {"--term", "YSSS", "--capacity", std::to_string(largest_fast_capacity)},
+                 1,
+                 {{"term", nullptr},
+                  {"stop", "record-limit"},
+                  {"steps", 250},
+                  {"peak_length", 1260588422182469020},
+                  {"work_bytes", 8640201583112448242}},
+                 "step 251 would take its work past 2\\^63 - 1 bytes, the most the record "
+                 "counts"}),
+    [](const testing::TestParamInfo<far_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

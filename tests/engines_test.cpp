@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "driver/engine.h"
 #include "driver/fast_engine.h"
 #include "driver/loop.h"
+#include "driver/result_check.h"
 #include "engine_steps.h"
 #include "level_runs.h"
 #include "reference_steps.h"
@@ -54,7 +56,10 @@ std::string copies(const std::string& part, size_t bytes, bool nested) {
 
 // More than the 16,384 cells of one chunk of the fast engine's store: one
 // cell an atom or group, as the fuzz target engines_many_cells makes them.
-constexpr size_t more_than_a_chunk = 20000;
+// Bytes of a term of more cells than a chunk of the fast engine's holds,
+// whose small groups share their content: a few cells every few bytes.
+constexpr size_t more_than_a_chunk = 2 * static_cast<size_t>(cell_store::chunk_cells);
+constexpr int32_t past_a_chunk_capacity = 1 << 19;
 
 constexpr int deep = 100000;
 constexpr int32_t deep_capacity = 2 * deep + 64;
@@ -104,9 +109,11 @@ const engine_case engine_cases[] = {
     {"LongListDropped", "Ka(" + std::string(deep, 'b') + ")", deep_capacity},
     // Terms whose cells fill more than one chunk: the head steps on, the
     // rest is written, kept, shared and freed across the chunks.
-    {"ListPastAChunkOfCells", copies("S(KI)Kab", more_than_a_chunk, false), 1 << 17, 40},
-    {"NestPastAChunkOfCells", copies("SKa", more_than_a_chunk, true), 1 << 17, 40},
-    {"SharedNestPastAChunkOfCells", copies("DIIIa", more_than_a_chunk, true), 1 << 17, 12},
+    {"ListPastAChunkOfCells", copies("S(KI)Kab", more_than_a_chunk, false), past_a_chunk_capacity,
+     40},
+    {"NestPastAChunkOfCells", copies("SKa", more_than_a_chunk, true), past_a_chunk_capacity, 40},
+    {"SharedNestPastAChunkOfCells", copies("DIIIa", more_than_a_chunk, true), past_a_chunk_capacity,
+     12},
     // The stops.
     {"Done", "K"},
     {"EmptyTerm", ""},
@@ -227,15 +234,15 @@ void count_live_cells(void* context, int64_t, char, const char*, int64_t) {
 TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
     for (const std::string& term :
          {copies("S(KI)Kab", more_than_a_chunk, false), copies("SKa", more_than_a_chunk, true),
-          copies("()", 2 * 16500, false)}) {
+          copies("()", more_than_a_chunk + 64, false)}) {
         std::vector<char> buffer(term.begin(), term.end());
-        buffer.resize(1 << 17);
+        buffer.resize(past_a_chunk_capacity);
         fast_engine engine;
         std::pair<const fast_engine*, int64_t> watch{&engine, 0};
         const step_observer observer{count_live_cells, &watch, false};
         engine.reduce(buffer.data(), static_cast<int64_t>(buffer.size()),
                       static_cast<int64_t>(term.size()), 1, &observer);
-        EXPECT_GT(watch.second, 16384) << term.substr(0, 20);
+        EXPECT_GT(watch.second, cell_store::chunk_cells) << term.substr(0, 20);
         EXPECT_EQ(engine.live_cells(), 0);
     }
 }
@@ -252,6 +259,82 @@ TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
     EXPECT_EQ(rec.steps, 10000000);
     EXPECT_LE(watch.second, 8);
     EXPECT_EQ(engine.live_cells(), 0);
+}
+
+// The fast engine's cells at the peak of T(n), which --copies and the
+// refusal of a run beyond the memory count: 22 for T(1), 12n + 10 from T(2).
+TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
+    fast_engine engine;
+    for (const int n : {1, 2, 3, 7, 50, 1000}) {
+        SCOPED_TRACE("T(" + std::to_string(n) + ")");
+        std::string text = level_text(n);
+        std::pair<const fast_engine*, int64_t> watch{&engine, 0};
+        const step_observer observer{count_live_cells, &watch, false};
+        const run_record rec =
+            engine.reduce(text.data(), level_peak_length(n) + 1, static_cast<int64_t>(text.size()),
+                          no_step_limit, &observer);
+        EXPECT_EQ(rec.stop, stop_reason::done);
+        EXPECT_EQ(watch.second, level_peak_cells(n));
+    }
+}
+
+// Each step's term, as an observer that reads the text keeps it.
+struct text_watch {
+    std::vector<std::string> terms;
+    static void keep(void* context, int64_t, char, const char* term, int64_t length) {
+        static_cast<text_watch*>(context)->terms.emplace_back(term, static_cast<size_t>(length));
+    }
+};
+
+// YSSS grows about a quarter a step. A text past the engine's budget cannot
+// be had: the step is counted and the run stops for memory, the observer
+// told of every step before, and the final term, that same text, is not
+// held. The next run on the engine starts clean.
+TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
+    constexpr int64_t budget = 4096;
+    constexpr int64_t capacity = int64_t{1} << 40;
+    fast_engine engine;
+    engine.set_text_budget(budget);
+    text_watch watch;
+    const step_observer observer{text_watch::keep, &watch, true};
+    std::copy_n("YSSS", 5, engine.term(4));
+    const run_record rec = engine.reduce_own(capacity, 4, no_step_limit, &observer);
+    EXPECT_EQ(rec.stop, stop_reason::memory);
+    EXPECT_EQ(rec.final_term, nullptr);
+    EXPECT_EQ(rec.memory_available, budget);
+    EXPECT_GE(rec.final_length + 1, budget);
+    ASSERT_EQ(watch.terms.size(), static_cast<size_t>(rec.steps - 1));
+    EXPECT_LT(static_cast<int64_t>(watch.terms.back().size()) + 1, budget);
+    EXPECT_EQ(engine.live_cells(), 0);
+
+    // The same steps as the copy engine's up to there.
+    engine_steps engines;
+    EXPECT_EQ(engines.compare("YSSS", static_cast<int32_t>(budget), rec.steps - 1), "");
+    EXPECT_EQ(engines.fast_record().final_length, static_cast<int64_t>(watch.terms.back().size()));
+
+    std::copy_n("SKKa", 5, engine.term(4));
+    const run_record next = engine.reduce_own(capacity, 4, no_step_limit, nullptr);
+    EXPECT_EQ(next.stop, stop_reason::done);
+    ASSERT_NE(next.final_term, nullptr);
+    EXPECT_EQ(std::string(next.final_term), "a");
+}
+
+// Cells past the budget throw std::bad_alloc, never more memory; the engine
+// runs again afterwards. T(6000) peaks at 72,010 cells, 2.3 MB of them, past
+// one 2 MiB chunk; T(1000) at 12,010.
+TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
+    fast_engine engine;
+    engine.set_cell_budget(cell_store::chunk_bytes);
+    std::string large = level_text(6000);
+    EXPECT_THROW(engine.reduce(large.data(), level_peak_length(6000) + 1,
+                               static_cast<int64_t>(large.size()), no_step_limit, nullptr),
+                 std::bad_alloc);
+    EXPECT_EQ(engine.live_cells(), 0);
+    std::string small = level_text(1000);
+    const run_record rec =
+        engine.reduce(small.data(), level_peak_length(1000) + 1, static_cast<int64_t>(small.size()),
+                      no_step_limit, nullptr);
+    EXPECT_EQ(check_level_run(rec, 1000), "");
 }
 
 }  // namespace

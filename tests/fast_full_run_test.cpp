@@ -6,6 +6,7 @@
 
 #include "driver/builtin_term.h"
 #include "driver/fast_engine.h"
+#include "driver/machine.h"
 #include "reduz_process.h"
 
 namespace {
@@ -41,6 +42,40 @@ TEST(FastFullRun, TenThousandLevelsThroughTheExecutable) {
     EXPECT_EQ(report["peak_step"], 99981);
     EXPECT_EQ(report["work_bytes"], 113694466119999);
     EXPECT_LT(report["moved_bytes"], 1550125012 / 100);
+}
+
+// The largest level whose figures the record counts, run to its end and
+// checked against the formulas: its work is 9,223,348,571,764,714,359 bytes,
+// 2^63 less 23,465,090,061,449.
+TEST(FastFullRun, TheLargestCountedLevel) {
+    const process_result r = run_reduz(
+        {"--engine", "fast", "--level", "432930", "--capacity", "1000000000000000", "--json"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const nlohmann::json report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["check"], "formulas");
+    EXPECT_EQ(report["steps"], 4762229);
+    EXPECT_EQ(report["peak_length"], 2905145377587);
+    EXPECT_EQ(report["work_bytes"], 9223348571764714359);
+    EXPECT_NE(r.out.find("\"work_bytes\":9223348571764714359,"), std::string::npos);
+}
+
+// Y(aa...a) of 2^30 - 1 bytes: its cells alone, 32 bytes for each byte but
+// the ')', would take more than the machine's memory, so the run is refused
+// before it starts, where it was once killed by the kernel. Its text and the
+// parse's 32 bytes for its one group count too.
+TEST(FastFullRun, InitialCellsBeyondTheMemoryAreRefused) {
+    const int64_t length = (int64_t{1} << 30) - 1;
+    const int64_t need = (length - 1) * 32 + length + 1 + 32;
+    if (need <= physical_memory_bytes()) GTEST_SKIP() << "this machine has the memory";
+    const std::string term = "Y(" + std::string(static_cast<size_t>(length - 3), 'a') + ")";
+    const process_result r = run_reduz(
+        {"--engine", "fast", "--capacity", "1073741824", "--verify", "--file", "-"}, term);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "reduz: error: the fast engine's initial term needs " + std::to_string(need) +
+                         " bytes (its cells and its text), and this machine has " +
+                         std::to_string(physical_memory_bytes()) + " bytes of memory\n");
 }
 
 }  // namespace

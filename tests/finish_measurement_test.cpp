@@ -104,4 +104,74 @@ TEST(FinishMeasurement, TheTextReportComesBeforeTheFailure) {
     EXPECT_EQ(err.text(), "");
 }
 
+// A run that stopped short of a text it could not hold or a figure it could
+// not count, as the fast engine leaves its record: T(3) stopped after 10
+// steps, made so.
+struct unfinished_case {
+    const char* name;
+    stop_reason stop;
+    bool final_held;
+    int64_t work_bytes;  // -1: the run's own
+    const char* error;
+};
+
+std::ostream& operator<<(std::ostream& out, const unfinished_case& c) { return out << c.name; }
+
+class UnfinishedRun : public testing::TestWithParam<unfinished_case> {};
+
+// The JSON report is written as far as the record goes, the final term null
+// where it was not held, then the error with status 1.
+TEST_P(UnfinishedRun, ReportsTheRecordThenTheError) {
+    const unfinished_case& c = GetParam();
+    small_run run(level_text(3), 1 << 12, 10);
+    run_record& rec = run.rec;
+    rec.stop = c.stop;
+    if (!c.final_held) {
+        rec.final_term = nullptr;
+        rec.memory_available = 4096;
+    }
+    if (c.work_bytes >= 0) rec.work_bytes = c.work_bytes;
+    cli_options options;
+    options.source = term_source::level;
+    options.plan.level = 3;
+    options.plan.max_steps = 10;
+    options.json = true;
+    const measurement m{{rec}, run_times{{0.001}}, {}, false};
+    captured_stream out, err;
+    run_report writer(options, out.file);
+    int status = 0;
+    try {
+        finish_measurement(options, options.plan, m, writer, out.file, err.file);
+    } catch (const cli_error& e) {
+        status = e.exit_status;
+        EXPECT_EQ(e.what(), std::string(c.error));
+    }
+    EXPECT_EQ(status, exit_failed);
+    const nlohmann::json report = nlohmann::json::parse(out.text());
+    EXPECT_EQ(report["stop"], stop_name(c.stop));
+    EXPECT_EQ(report["steps"], 10);
+    EXPECT_EQ(report["term"].is_null(), !c.final_held);
+    EXPECT_EQ(report["work_bytes"], rec.work_bytes);
+}
+
+// After 10 steps T(3) is 151 bytes long.
+INSTANTIATE_TEST_SUITE_P(
+    Records, UnfinishedRun,
+    testing::Values(
+        unfinished_case{"ObservedTextNotHeld", stop_reason::memory, false, -1,
+                        "the term after step 10 has 151 bytes, whose text cannot be held: 4096 "
+                        "bytes of memory are available"},
+        unfinished_case{"FinalTermNotHeld", stop_reason::max_steps, false, -1,
+                        "the final term has 151 bytes, whose text cannot be held: 4096 bytes of "
+                        "memory are available"},
+        unfinished_case{"WorkPastTheRecord", stop_reason::record_limit, false, INT64_MAX - 100,
+                        "step 11 would take its work past 2^63 - 1 bytes, the most the record "
+                        "counts"},
+        unfinished_case{"MovedBytesPastTheRecord", stop_reason::record_limit, true, -1,
+                        "step 11 would take its moved bytes past 2^63 - 1, the most the record "
+                        "counts"}),
+    [](const testing::TestParamInfo<unfinished_case>& info) {
+        return std::string(info.param.name);
+    });
+
 }  // namespace

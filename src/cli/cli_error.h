@@ -21,8 +21,9 @@ inline constexpr exit_status_meaning exit_statuses[] = {
     {exit_ok, "the term was reduced as far as it goes (done, no-rule, missing-items)"},
     {exit_limited, "--max-steps was reached"},
     {exit_failed,
-     "the run could not finish (a step would not fit the buffer, not enough memory, or the "
-     "profile or a report could not be written)"},
+     "the run could not finish (a step would not fit the buffer, not enough memory, a term's "
+     "text that cannot be held, a figure past what the record counts, or the profile or a "
+     "report could not be written)"},
     {exit_bad_input, "bad input: a term, file, option or kernel set refused before any run"},
     {exit_check_failed, "the record of the run failed its check"},
 };

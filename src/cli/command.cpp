@@ -10,6 +10,7 @@
 #include "cli_error.h"
 #include "driver/builtin_term.h"
 #include "driver/measurement.h"
+#include "driver/plan.h"
 #include "interrupts.h"
 #include "options.h"
 #include "profile.h"
@@ -47,6 +48,14 @@ int fail(const std::string& message, int exit_status) {
     return exit_status;
 }
 
+// Refuses the plan whose fast engine's run cannot have the memory it needs
+// (memory_refusal); the replicas' memory has been checked with the options.
+void refuse_memory(const run_plan& plan) {
+    if (plan.replicas > 0) return;
+    if (std::optional<std::string> refusal = memory_refusal(plan))
+        throw cli_error(exit_bad_input, *refusal);
+}
+
 // Runs the plan of the options, as often as they say, and reports.
 int reduce(const cli_options& options) {
     measurer runs(options.plan);
@@ -72,8 +81,12 @@ int run_command(int argc, char** argv) {
             return exit_bad_input;
         }
         cli_options& options = parsed.options;
-        if (!options.plan.sweep_levels.empty()) return run_sweep(options, stdout, stderr);
+        if (!options.plan.sweep_levels.empty()) {
+            refuse_memory(options.plan);
+            return run_sweep(options, stdout, stderr);
+        }
         load_term(options);
+        refuse_memory(options.plan);
         return reduce(options);
     } catch (const cli_error& e) {
         return fail(e.what(), e.exit_status);

@@ -83,7 +83,10 @@ std::string json_report_text(const run_plan& plan, const measurement& m, const r
     nlohmann::ordered_json report = {
         {"version", REDUZ_VERSION},
         {"workload", workload_object(plan)},
-        {"term", bytes_as_code_points(rec.final_term, static_cast<size_t>(rec.final_length))},
+        {"term", rec.final_term == nullptr
+                     ? nlohmann::ordered_json()  // its text could not be held
+                     : nlohmann::ordered_json(bytes_as_code_points(
+                           rec.final_term, static_cast<size_t>(rec.final_length)))},
         {"stop", stop_name(rec.stop)},
     };
     for (const record_figure& f : record_figures) {

@@ -243,9 +243,14 @@ std::optional<std::string> level_refusal(const cli_options& options) {
     if (options.plan.level >= 1 && options.plan.level <= largest) return std::nullopt;
     const std::string limit =
         largest == 0 ? "no level fits" : "the levels run from 1 to " + std::to_string(largest);
+    const std::string counted =
+        largest == largest_counted_level && options.plan.level > largest
+            ? " (the work of a larger level would pass 2^63 - 1 bytes, the most the record "
+              "counts)"
+            : "";
     return "--level: " + std::to_string(options.plan.level) +
            " is out of range: with a capacity of " + std::to_string(options.plan.capacity) +
-           " bytes " + limit;
+           " bytes " + limit + counted;
 }
 
 // Why the options cannot run, in the order the checks depend on each other.

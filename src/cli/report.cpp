@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include <optional>
+#include <string>
+
 #include "cli_error.h"
 #include "json_report.h"
 #include "stats_report.h"
@@ -12,9 +15,35 @@ void run_report::write(const run_plan& plan, const measurement& m, const run_che
         return;
     }
     const run_record& rec = m.records[0];
-    write_term(out_, rec.final_term, rec.final_length);
+    if (rec.final_term != nullptr) write_term(out_, rec.final_term, rec.final_length);
     write_time(out_, m.times.median());
 }
+
+namespace {
+
+// Why a run could not finish once its record is reported: a text it could
+// not hold, or a figure it could no longer count.
+std::optional<std::string> unfinished_run(const run_record& rec) {
+    if (rec.stop == stop_reason::record_limit) {
+        int64_t work;
+        const std::string figure = rec.steps == largest_counted_steps
+                                       ? "its steps past " + std::to_string(largest_counted_steps)
+                                   : __builtin_add_overflow(rec.work_bytes, rec.final_length, &work)
+                                       ? "its work past 2^63 - 1 bytes"
+                                       : "its moved bytes past 2^63 - 1";
+        return "step " + std::to_string(rec.steps + 1) + " would take " + figure +
+               ", the most the record counts";
+    }
+    if (rec.final_term != nullptr) return std::nullopt;
+    const std::string which = rec.stop == stop_reason::memory
+                                  ? "the term after step " + std::to_string(rec.steps)
+                                  : "the final term";
+    return which + " has " + std::to_string(rec.final_length) +
+           " bytes, whose text cannot be held: " + std::to_string(rec.memory_available) +
+           " bytes of memory are available";
+}
+
+}  // namespace
 
 int finish_measurement(const cli_options& options, const run_plan& plan, const measurement& m,
                        report_writer& report, std::FILE* out, std::FILE* err) {
@@ -29,6 +58,10 @@ int finish_measurement(const cli_options& options, const run_plan& plan, const m
         write_stats_report(err, plan, m, check, context);
         check_written(err);
     }
+    // A run that stopped short of what it had to hold or count has its record
+    // reported as far as it went, then its error.
+    if (std::optional<std::string> unfinished = unfinished_run(m.records[0]))
+        throw cli_error(exit_failed, *unfinished);
     std::string failure = check.failure;
     if (failure.empty() && plan.verify) failure = other_engine_failure(plan, m.records[0]);
     if (!failure.empty())

@@ -6,14 +6,23 @@
 
 constexpr int builtin_level = 1000;
 
+// The formulas are computed in 128 bits, where they cannot overflow for any
+// level an int holds; each gives an int64_t for the levels whose figures the
+// record counts (largest_counted_level), which are exact there.
+__extension__ typedef __int128 wide_figure;
+
 // T(n) has 31n - 1 bytes.
 constexpr int64_t level_length(int64_t n) { return 31 * n - 1; }
 
 // The longest term of the run of T(n), and the step after which it stands:
 // 37 bytes after step 1 for T(1), and (31n^2 + 25n + 24)/2 bytes after step
 // 10n - 19 from T(2) on.
+constexpr wide_figure level_peak_length_wide(int64_t n) {
+    const wide_figure w = n;
+    return n == 1 ? 37 : (31 * w * w + 25 * w + 24) / 2;
+}
 constexpr int64_t level_peak_length(int64_t n) {
-    return n == 1 ? 37 : (31 * n * n + 25 * n + 24) / 2;
+    return static_cast<int64_t>(level_peak_length_wide(n));
 }
 constexpr int64_t level_peak_step(int64_t n) { return n == 1 ? 1 : 10 * n - 19; }
 
@@ -39,17 +48,54 @@ constexpr int64_t level_head_steps(int64_t n, char head) {
 
 // The work of the run of T(n): the sum over its steps of the term's length
 // before the step.
-constexpr int64_t level_work_bytes(int64_t n) {
-    return (341 * n * n * n + 834 * n * n - 164 * n - 3) / 3;
+constexpr wide_figure level_work_bytes_wide(int64_t n) {
+    const wide_figure w = n;
+    return (341 * w * w * w + 834 * w * w - 164 * w - 3) / 3;
 }
+constexpr int64_t level_work_bytes(int64_t n) {
+    return static_cast<int64_t>(level_work_bytes_wide(n));
+}
+
+// The cells of the fast engine's term at its peak, after a step, in the run
+// of T(n): 22 for T(1) and 12n + 10 from T(2) on. T(n) itself takes 7n + 17,
+// its small groups shared.
+constexpr int64_t level_peak_cells(int64_t n) { return n == 1 ? 22 : 12 * n + 10; }
+
+// The largest n whose every figure the record counts exactly: the work, the
+// largest of them, stays within 63 bits up to T(432930), whose work is
+// 9,223,348,571,764,714,359 bytes; T(432931)'s passes 2^63 - 1.
+constexpr int largest_counted_level = [] {
+    int64_t low = 1, high = int64_t{1} << 30;
+    while (low < high) {
+        const int64_t mid = (low + high + 1) / 2;
+        if (level_work_bytes_wide(mid) <= INT64_MAX)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return static_cast<int>(low);
+}();
 
 // The largest n whose run of T(n) fits a buffer of capacity bytes with its
 // NUL at every step, or 0 when not even T(1)'s does. The peak grows with n,
 // so every smaller level fits too.
+constexpr int largest_level_of_capacity(int64_t capacity) {
+    int64_t low = 0, high = int64_t{1} << 30;
+    while (low < high) {
+        const int64_t mid = (low + high + 1) / 2;
+        if (level_peak_length_wide(mid) < capacity)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return static_cast<int>(low);
+}
+
+// The largest level that runs in capacity: one that fits it, and whose
+// figures the record counts.
 constexpr int largest_level(int64_t capacity) {
-    int n = 0;
-    while (level_peak_length(n + 1) < capacity) n++;
-    return n;
+    const int fits = largest_level_of_capacity(capacity);
+    return fits < largest_counted_level ? fits : largest_counted_level;
 }
 
 // The level of a run of T(level) that goes to its end under max_steps (a

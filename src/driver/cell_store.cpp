@@ -1,36 +1,50 @@
 #include "cell_store.h"
 
-cell* cell_store::make(char atom, cell* content, cell* next) {
-    if (free_cells_ == nullptr) [[unlikely]] {
-        chunks_.push_back(std::make_unique_for_overwrite<cell[]>(chunk_cells));
-        cell* chunk = chunks_.back().get();
-        for (int64_t i = 0; i < chunk_cells; i++) {
-            chunk[i].next = free_cells_;
-            free_cells_ = &chunk[i];
-        }
+#include <new>
+
+cell_store::cell_store() = default;
+cell_store::~cell_store() = default;
+
+cell* cell_store::cell_of_new_chunk() {
+    if (chunks_in_use_ == chunks_.size()) {
+        if (mapped_bytes() > budget_ - chunk_bytes) throw std::bad_alloc();
+        chunks_.push_back(std::make_unique<mapped_buffer>(chunk_bytes));
     }
-    cell* made = free_cells_;
-    free_cells_ = made->next;
-    made->next = next;
-    made->content = content;
-    made->atom = atom;
-    made->refs = 1;
-    made->length = (atom == group_mark ? 2 + list_length(content) : 1) + list_length(next);
-    live_cells_++;
-    made_cells_++;
-    return made;
+    fresh_ = reinterpret_cast<cell*>(chunks_[chunks_in_use_++]->data());
+    fresh_end_ = fresh_ + chunk_cells;
+    return fresh_++;
 }
 
-void cell_store::release(cell* list) {
-    if (list == nullptr || --list->refs != 0) return;
-    dying_.push_back(list);
-    while (!dying_.empty()) {
-        cell* gone = dying_.back();
-        dying_.pop_back();
-        for (cell* child : {gone->next, gone->content})
-            if (child != nullptr && --child->refs == 0) dying_.push_back(child);
+// The content of a dying cell is followed at once and its rest kept for
+// later, or the rest followed when the content lives on: a long list is
+// freed in a loop, a deep group by the stack of rests.
+void cell_store::free_from(cell* gone) {
+    for (;;) {
+        cell* const next = gone->next;
+        cell* const content = gone->content;
         gone->next = free_cells_;
         free_cells_ = gone;
-        live_cells_--;
+        freed_cells_++;
+        const bool next_dies = next != nullptr && --next->refs == 0;
+        if (content != nullptr && --content->refs == 0) {
+            if (next_dies) dying_.push_back(next);
+            gone = content;
+        } else if (next_dies) {
+            gone = next;
+        } else if (!dying_.empty()) {
+            gone = dying_.back();
+            dying_.pop_back();
+        } else {
+            return;
+        }
     }
+}
+
+void cell_store::clear() {
+    // live_cells() is now 0: every cell made is freed or cleared.
+    cleared_cells_ = made_cells_ - freed_cells_;
+    free_cells_ = nullptr;
+    fresh_ = fresh_end_ = nullptr;
+    chunks_in_use_ = 0;
+    dying_.clear();
 }

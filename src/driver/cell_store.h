@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "mapped_buffer.h"
+
 inline constexpr char group_mark = '(';
 
 struct cell {
@@ -29,11 +31,39 @@ inline int64_t item_length(const cell* item) {
 
 // Makes and frees cells from chunks of its own, and counts them. A cell freed
 // is reused by the next one made, so a term that stays small stays in the
-// same few chunks however long it runs.
+// same few chunks however long it runs. A chunk is 2 MiB of mapped memory on
+// huge pages, handed out cell by cell as it is first needed, so that only
+// the cells made are touched; the chunks are kept, and reused after clear().
 class cell_store {
   public:
+    static constexpr int64_t chunk_bytes = int64_t{2} << 20;
+    static constexpr int64_t chunk_cells = chunk_bytes / static_cast<int64_t>(sizeof(cell));
+
+    cell_store();
+    ~cell_store();
+    cell_store(const cell_store&) = delete;
+    cell_store& operator=(const cell_store&) = delete;
+
     // A new cell that takes over the caller's references to content and next.
-    cell* make(char atom, cell* content, cell* next);
+    // Throws std::bad_alloc when a chunk more would pass the budget or cannot
+    // be mapped.
+    cell* make(char atom, cell* content, cell* next) {
+        cell* made = free_cells_;
+        if (made != nullptr) [[likely]] {
+            free_cells_ = made->next;
+        } else if (fresh_ != fresh_end_) [[likely]] {
+            made = fresh_++;
+        } else {
+            made = cell_of_new_chunk();
+        }
+        made->next = next;
+        made->content = content;
+        made->atom = atom;
+        made->refs = 1;
+        made->length = (atom == group_mark ? 2 + list_length(content) : 1) + list_length(next);
+        made_cells_++;
+        return made;
+    }
 
     // Another reference to `list`, which may be null.
     static cell* share(cell* list) {
@@ -44,17 +74,52 @@ class cell_store {
     // Drops a reference to `list`, which may be null, and frees every cell
     // that no one points to any more, without recursion: a term may nest
     // millions of groups deep.
-    void release(cell* list);
+    void release(cell* list) {
+        if (list != nullptr && --list->refs == 0) free_from(list);
+    }
 
-    int64_t live_cells() const { return live_cells_; }
+    // Frees a cell whose last reference goes, and which gives its references
+    // to its rest and content over to the caller.
+    void free_one(cell* gone) {
+        gone->next = free_cells_;
+        free_cells_ = gone;
+        freed_cells_++;
+    }
+
+    // Frees every cell at once, as if every reference had been released; the
+    // chunks stay for the cells made next.
+    void clear();
+
+    // The most bytes of chunks the store maps; a chunk past it is refused.
+    // Never more than largest_budget.
+    void set_budget(int64_t bytes) { budget_ = bytes < largest_budget ? bytes : largest_budget; }
+
+    // The most bytes of cells held at once: 2^30 cells, 32 GiB. A cell's
+    // references come from the other cells' two pointers and the segments
+    // of the term, so that from cells it counts fewer than 2^31, and a count
+    // of 32 bits has room for as many again from the segments.
+    static constexpr int64_t largest_budget = (int64_t{1} << 30) * sizeof(cell);
+
+    int64_t live_cells() const { return made_cells_ - freed_cells_ - cleared_cells_; }
     int64_t made_cells() const { return made_cells_; }
+    // The first chunk, or null before any cell is made.
+    const char* first_chunk() const { return chunks_.empty() ? nullptr : chunks_[0]->data(); }
+
+    // Bytes of the chunks mapped.
+    int64_t mapped_bytes() const { return static_cast<int64_t>(chunks_.size()) * chunk_bytes; }
 
   private:
-    static constexpr int64_t chunk_cells = 1 << 14;
+    cell* cell_of_new_chunk();
+    void free_from(cell* gone);
 
-    std::vector<std::unique_ptr<cell[]>> chunks_;
+    std::vector<std::unique_ptr<mapped_buffer>> chunks_;
+    size_t chunks_in_use_ = 0;  // the chunks handed out from since the last clear()
+    cell* fresh_ = nullptr;     // the next cell of the last chunk never handed out
+    cell* fresh_end_ = nullptr;
     cell* free_cells_ = nullptr;  // linked through next
     std::vector<cell*> dying_;    // cells whose last reference went, not yet freed
-    int64_t live_cells_ = 0;
+    int64_t budget_ = largest_budget;
     int64_t made_cells_ = 0;
+    int64_t freed_cells_ = 0;
+    int64_t cleared_cells_ = 0;
 };

@@ -16,9 +16,13 @@ enum class engine_kind { copy, fast };
 
 struct engine_traits {
     const char* name;  // as --engine takes it and the reports give it
-    int buffers;       // term buffers of the capacity: the copy engine's two, the fast one's one
-    int64_t largest_capacity;  // the largest capacity its positions take
-    bool copies_whole_term;    // whether every step writes the whole term again
+    // Term buffers of the capacity: the copy engine's two; none for the fast
+    // engine, whose capacity bounds its terms' length, and whose texts are
+    // as long as what it writes.
+    int buffers;
+    int64_t largest_capacity;    // the largest capacity its positions and its record take
+    const char* largest_reason;  // why it is the largest
+    bool copies_whole_term;      // whether every step writes the whole term again
 };
 
 const engine_traits& traits_of(engine_kind engine);
@@ -39,27 +43,32 @@ constexpr engine_kind other_engine(engine_kind engine) {
 // with a new fast engine).
 class reducer {
   public:
-    // Throws std::bad_alloc when a buffer cannot be mapped.
-    reducer(engine_kind engine, int64_t capacity, buffer_home home);
+    // Throws std::bad_alloc when a buffer cannot be mapped. The fast engine's
+    // cells take at most memory_budget bytes: past it, a run throws
+    // std::bad_alloc.
+    reducer(engine_kind engine, int64_t capacity, buffer_home home, int64_t memory_budget);
 
     engine_kind engine() const { return engine_; }
-    int64_t capacity() const { return buffers_.capacity(); }
+    int64_t capacity() const { return capacity_; }
 
-    // Where the initial term goes, with its NUL, before a run.
-    char* term() const { return buffers_[0]; }
+    // Where the initial term of `length` bytes goes, with its NUL, before a
+    // run; throws std::bad_alloc when the fast engine cannot have its text.
+    char* term(int64_t length);
 
-    // Reduces the term of `length` bytes at term(); the record names where
-    // the final term is left.
+    // Reduces the term of `length` bytes at term(length); the record names
+    // where the final term is left.
     run_record run(int64_t length, int64_t max_steps, const step_observer* observer);
 
     // Commits the first `bytes` of every buffer by writing them.
     void touch(int64_t bytes) const;
 
-    // Whether every buffer has huge pages behind it now.
-    bool on_huge_pages() const { return buffers_.on_huge_pages(); }
+    // Whether every buffer has huge pages behind it now; for the fast
+    // engine, the first chunk of its cells.
+    bool on_huge_pages() const;
 
   private:
     engine_kind engine_;
-    term_buffers buffers_;
+    int64_t capacity_;
+    std::optional<term_buffers> buffers_;  // the copy engine's
     fast_engine fast_;
 };

@@ -1,11 +1,77 @@
 #include "fast_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <new>
+#include <string>
+#include <utility>
 
 #include "cell_text.h"
 
 namespace {
+
+constexpr size_t rule_count = std::size(rule_table);
+
+// Each head byte's rule in rule_table, or -1: one load a step, not a search.
+constexpr std::array<int8_t, 256> rule_numbers = [] {
+    std::array<int8_t, 256> numbers{};
+    numbers.fill(-1);
+    for (size_t r = 0; r < rule_count; r++)
+        numbers[static_cast<unsigned char>(rule_table[r].head)] = static_cast<int8_t>(r);
+    return numbers;
+}();
+
+// What a rule's result is made of: the copies of each item, and the bytes
+// beyond them.
+struct result_shape {
+    int copies[max_rule_items + 1] = {};
+    int bytes = 0;
+};
+
+constexpr std::array<result_shape, rule_count> result_shapes = [] {
+    std::array<result_shape, rule_count> shapes{};
+    for (size_t r = 0; r < rule_count; r++)
+        for (const char* b = rule_table[r].result; *b != '\0'; b++) {
+            if (is_item_digit(*b))
+                shapes[r].copies[item_number(*b)]++;
+            else
+                shapes[r].bytes++;
+        }
+    return shapes;
+}();
+
+constexpr size_t result_size(size_t rule) {
+    return std::char_traits<char>::length(rule_table[rule].result);
+}
+
+// The result of rule R made from its byte at Pos back to its first, at the
+// nesting Depth of that byte, each new cell in front of lists[Depth]: the
+// term's remainder at the top level, a group's content inside parentheses.
+// The items' contents are shared, not copied. Unrolled at compile time, so
+// that each rule makes its cells with no loop over its text.
+template <size_t R, int Pos, int Depth>
+inline void make_result_from(cell_store& store, const cell* const* item, cell** lists) {
+    if constexpr (Pos >= 0) {
+        constexpr char byte = rule_table[R].result[Pos];
+        if constexpr (byte == ')') {
+            lists[Depth + 1] = nullptr;
+            make_result_from<R, Pos - 1, Depth + 1>(store, item, lists);
+        } else if constexpr (byte == '(') {
+            lists[Depth - 1] = store.make(group_mark, lists[Depth], lists[Depth - 1]);
+            make_result_from<R, Pos - 1, Depth - 1>(store, item, lists);
+        } else if constexpr (is_item_digit(byte)) {
+            const cell* copied = item[item_number(byte)];
+            lists[Depth] =
+                store.make(copied->atom, cell_store::share(copied->content), lists[Depth]);
+            make_result_from<R, Pos - 1, Depth>(store, item, lists);
+        } else {
+            lists[Depth] = store.make(byte, nullptr, lists[Depth]);
+            make_result_from<R, Pos - 1, Depth>(store, item, lists);
+        }
+    }
+}
 
 // The deepest nesting of parentheses in any rule's result.
 constexpr int max_result_depth = [] {
@@ -20,14 +86,33 @@ constexpr int max_result_depth = [] {
     return most;
 }();
 
+// Rule R's result in front of `remainder`, whose reference it takes over.
+template <size_t R>
+cell* make_result(cell_store& store, const cell* const* item, cell* remainder) {
+    cell* lists[max_result_depth + 1];
+    lists[0] = remainder;
+    make_result_from<R, static_cast<int>(result_size(R)) - 1, 0>(store, item, lists);
+    return lists[0];
+}
+
+using result_maker = cell* (*)(cell_store&, const cell* const*, cell*);
+
+constexpr std::array<result_maker, rule_count> result_makers =
+    []<size_t... R>(std::index_sequence<R...>) {
+    return std::array<result_maker, rule_count>{&make_result<R>...};
+}
+(std::make_index_sequence<rule_count>{});
+
 }  // namespace
 
-// The items run on from the top segment into the ones below it.
-bool fast_engine::find_items(int items, rule_items* found) const {
+// The items run on from the top segment into the ones below it. An item's
+// length is its list's less the rest's, read from the cell that the walk
+// goes to next: a group's content is not read.
+[[gnu::always_inline]] inline bool fast_engine::find_items(int items, rule_items* found) const {
     size_t segment = segments_.size() - 1;
     const cell* at = segments_[segment];
     found->item[0] = at;
-    found->length = item_length(at);
+    found->length = 1;  // the head, an atom
     for (int k = 1; k <= items; k++) {
         at = at->next;
         if (at == nullptr) {
@@ -35,55 +120,50 @@ bool fast_engine::find_items(int items, rule_items* found) const {
             at = segments_[--segment];
         }
         found->item[k] = at;
-        found->length += item_length(at);
+        found->item_length[k] = at->length - list_length(at->next);
+        found->length += found->item_length[k];
     }
     found->last_segment = segment;
     found->remainder = at->next;
     return true;
 }
 
-int64_t fast_engine::result_length(const rule_items& found, const char* result) const {
-    int64_t length = 0;
-    for (const char* r = result; *r != '\0'; r++)
-        length += is_item_digit(*r) ? item_length(found.item[item_number(*r)]) : 1;
+[[gnu::always_inline]] inline int64_t fast_engine::result_length(const rule_items& found,
+                                                                 int rule) const {
+    const result_shape& shape = result_shapes[static_cast<size_t>(rule)];
+    int64_t length = shape.bytes;
+    for (int k = 1; k <= rule_table[rule].items; k++)
+        length += shape.copies[k] * found.item_length[k];
     return length;
 }
 
-// The result is made from its last byte back, each new cell in front of the
-// list after it: the term's remainder at the top level, a group's content
-// inside parentheses. The items are shared, not copied.
-void fast_engine::rewrite(const rule_items& found, const char* result) {
-    cell* lists[max_result_depth + 1];
-    int depth = 0;
-    lists[0] = cell_store::share(found.remainder);
-    for (const char* r = result + std::strlen(result); r-- != result;) {
-        if (*r == ')') {
-            lists[++depth] = nullptr;
-        } else if (*r == '(') {
-            cell* content = lists[depth--];
-            lists[depth] = store_.make(group_mark, content, lists[depth]);
-        } else if (is_item_digit(*r)) {
-            const cell* item = found.item[item_number(*r)];
-            lists[depth] = store_.make(item->atom, cell_store::share(item->content), lists[depth]);
-        } else {
-            lists[depth] = store_.make(*r, nullptr, lists[depth]);
-        }
-    }
+[[gnu::always_inline]] inline void fast_engine::rewrite(const rule_items& found, int rule) {
+    cell* const result = result_makers[static_cast<size_t>(rule)](
+        store_, found.item, cell_store::share(found.remainder));
     while (segments_.size() > found.last_segment + 1) {
         store_.release(segments_.back());
         segments_.pop_back();
     }
     store_.release(segments_.back());
-    segments_.back() = lists[0];
+    segments_.back() = result;
 }
 
 // The group's content becomes a segment of its own above the rest of the
-// top segment: no cell is made.
-void fast_engine::unwrap() {
+// top segment: no cell is made. A group held by the term alone gives its
+// references to its rest and content over as it goes.
+[[gnu::always_inline]] inline void fast_engine::unwrap() {
     cell* group = segments_.back();
-    cell* rest = cell_store::share(group->next);
-    cell* content = cell_store::share(group->content);
-    store_.release(group);
+    cell* rest;
+    cell* content;
+    if (group->refs == 1) {
+        rest = group->next;
+        content = group->content;
+        store_.free_one(group);
+    } else {
+        rest = cell_store::share(group->next);
+        content = cell_store::share(group->content);
+        group->refs--;
+    }
     if (rest != nullptr)
         segments_.back() = rest;
     else
@@ -96,74 +176,129 @@ char* fast_engine::write_term(char* out) {
     return out;
 }
 
-void fast_engine::release_term() {
-    for (cell* segment : segments_) store_.release(segment);
+// Every cell of a run is the term's, and no one else holds one: they are
+// freed all at once.
+void fast_engine::clear_term() {
     segments_.clear();
+    store_.clear();
+}
+
+namespace {
+
+// The most bytes of text a run counts as moved before its final term, so
+// that with the cells (at most 32 bytes for each of the initial term's, fewer
+// than 2^48, and largest_step_cells a step for largest_counted_steps steps)
+// and the final term (shorter than largest_fast_capacity) its moved bytes
+// stay within 63 bits.
+constexpr int64_t largest_observed_bytes = int64_t{1} << 61;
+static_assert(((int64_t{1} << 48) + largest_step_cells * largest_counted_steps) *
+                      static_cast<int64_t>(sizeof(cell)) <=
+                  INT64_MAX - largest_observed_bytes - largest_fast_capacity,
+              "the fast engine's moved bytes would not stay within 63 bits");
+
+}  // namespace
+
+char* fast_engine::term(int64_t length) {
+    char* room = text_.room(length + 1);
+    if (room == nullptr) throw std::bad_alloc();
+    return room;
 }
 
 run_record fast_engine::reduce(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
                                const step_observer* observer) {
+    return run(buffer, capacity, length, max_steps, observer, buffer);
+}
+
+run_record fast_engine::reduce_own(int64_t capacity, int64_t length, int64_t max_steps,
+                                   const step_observer* observer) {
+    return run(text_.data(), capacity, length, max_steps, observer, nullptr);
+}
+
+// The final term goes to `out`, or to the engine's own text when out is null.
+run_record fast_engine::run(const char* term, int64_t capacity, int64_t length, int64_t max_steps,
+                            const step_observer* observer, char* out) {
     run_record rec = open_record(length);
     const int64_t made_before = store_.made_cells();
-    if (cell* items = parse_items(store_, buffer, length, open_lists_); items != nullptr)
-        segments_.push_back(items);
+    const int64_t step_limit = counted_step_limit(max_steps);
     int64_t text_bytes = 0;
-    for (;;) {
-        if (length <= 1) {
-            rec.stop = stop_reason::done;
-            break;
-        }
-        const char head = segments_.back()->atom;
-        int64_t next;
-        if (head == group_mark) {
-            if (rec.steps == max_steps) [[unlikely]] {
-                rec.stop = stop_reason::max_steps;
+    try {
+        if (cell* items = parse_items(store_, term, length, parse_space_); items != nullptr)
+            segments_.push_back(items);
+        for (;;) {
+            if (length <= 1) {
+                rec.stop = stop_reason::done;
                 break;
             }
-            unwrap();
-            next = length - 2;
+            const char head = segments_.back()->atom;
+            int64_t next;
+            if (head == group_mark) {
+                if (rec.steps == step_limit || !counts_step(rec, length, 0)) [[unlikely]] {
+                    rec.stop = rec.steps == step_limit ? stop_at_step_limit(max_steps, rec.steps)
+                                                       : stop_reason::record_limit;
+                    break;
+                }
+                unwrap();
+                next = length - 2;
+            } else {
+                const int rule = rule_numbers[static_cast<unsigned char>(head)];
+                if (rule < 0) {
+                    rec.stop = stop_reason::no_rule;
+                    break;
+                }
+                rule_items found;
+                if (!find_items(rule_table[rule].items, &found)) {
+                    rec.stop = stop_reason::missing_items;
+                    break;
+                }
+                if (rec.steps == step_limit || !counts_step(rec, length, 0)) [[unlikely]] {
+                    rec.stop = rec.steps == step_limit ? stop_at_step_limit(max_steps, rec.steps)
+                                                       : stop_reason::record_limit;
+                    break;
+                }
+                next = length - found.length + result_length(found, rule);
+                if (next >= capacity) [[unlikely]] {
+                    rec.stop = stop_reason::capacity;
+                    rec.refused_length = next;
+                    break;
+                }
+                rewrite(found, rule);
+            }
+            count_step(rec, head, length, next);
+            length = next;
+            if (observer != nullptr) {
+                const char* text = nullptr;
+                if (observer->wants_text) {
+                    if (text_bytes > largest_observed_bytes - (length + 1)) [[unlikely]] {
+                        rec.stop = stop_reason::record_limit;
+                        break;
+                    }
+                    char* room = text_.room(length + 1);
+                    if (room == nullptr) [[unlikely]] {
+                        rec.stop = stop_reason::memory;
+                        break;
+                    }
+                    *write_term(room) = '\0';
+                    text_bytes += length + 1;
+                    text = room;
+                }
+                observer->after_step(observer->context, rec.steps, head, text, length);
+            }
+        }
+        char* final_room = out;
+        if (final_room == nullptr && rec.stop != stop_reason::memory)
+            final_room = text_.room(length + 1);
+        if (final_room != nullptr) {
+            *write_term(final_room) = '\0';
+            text_bytes += length + 1;
         } else {
-            const rule_shape* rule = rule_of(head);
-            if (rule == nullptr) {
-                rec.stop = stop_reason::no_rule;
-                break;
-            }
-            rule_items found;
-            if (!find_items(rule->items, &found)) {
-                rec.stop = stop_reason::missing_items;
-                break;
-            }
-            if (rec.steps == max_steps) [[unlikely]] {
-                rec.stop = stop_reason::max_steps;
-                break;
-            }
-            next = length - found.length + result_length(found, rule->result);
-            if (next >= capacity) [[unlikely]] {
-                rec.stop = stop_reason::capacity;
-                rec.refused_length = next;
-                break;
-            }
-            rewrite(found, rule->result);
+            rec.memory_available = text_.memory_available();
         }
-        count_step(rec, head, length, next);
-        length = next;
-        if (observer != nullptr) {
-            const char* text = nullptr;
-            if (observer->wants_text) {
-                const size_t needed = static_cast<size_t>(length) + 1;
-                if (observed_text_.size() < needed)
-                    observed_text_.resize(std::max(needed, 2 * observed_text_.size()));
-                *write_term(observed_text_.data()) = '\0';
-                text_bytes += length + 1;
-                text = observed_text_.data();
-            }
-            observer->after_step(observer->context, rec.steps, head, text, length);
-        }
+        clear_term();
+        close_record(rec, length, final_room);
+    } catch (...) {
+        clear_term();
+        throw;
     }
-    *write_term(buffer) = '\0';
-    text_bytes += length + 1;
-    release_term();
-    close_record(rec, length, buffer);
     rec.moved_bytes =
         (store_.made_cells() - made_before) * static_cast<int64_t>(sizeof(cell)) + text_bytes;
     return rec;

@@ -3,12 +3,52 @@
 // its items, never the whole term.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "cell_store.h"
+#include "cell_text.h"
 #include "loop.h"
 #include "rewriting/rule_table.h"
+#include "text_buffer.h"
+
+// The largest capacity the fast engine takes: a step at most doubles a term
+// and adds a few bytes (largest_step_growth), so every length it computes, a
+// refused one included, stays within 63 bits.
+struct step_growth {
+    int factor;  // the most copies of one item in a result
+    int bytes;   // the most bytes a result adds beyond its items' copies
+};
+inline constexpr step_growth largest_step_growth = [] {
+    step_growth most{1, 0};
+    for (const rule_shape& rule : rule_table) {
+        int copies[max_rule_items + 1] = {};
+        int bytes = -1;  // the head goes
+        for (const char* r = rule.result; *r != '\0'; r++) {
+            if (is_item_digit(*r))
+                copies[item_number(*r)]++;
+            else
+                bytes++;
+        }
+        for (int k = 1; k <= rule.items; k++) most.factor = std::max(most.factor, copies[k]);
+        most.bytes = std::max(most.bytes, bytes);
+    }
+    return most;
+}();
+inline constexpr int64_t largest_fast_capacity =
+    (INT64_MAX - largest_step_growth.bytes) / largest_step_growth.factor;
+
+// The most cells a step makes: one for each byte of its result but ')'.
+inline constexpr int largest_step_cells = [] {
+    int most = 0;
+    for (const rule_shape& rule : rule_table) {
+        int cells = 0;
+        for (const char* r = rule.result; *r != '\0'; r++) cells += *r != ')';
+        most = std::max(most, cells);
+    }
+    return most;
+}();
 
 class fast_engine {
   public:
@@ -16,38 +56,69 @@ class fast_engine {
     run_record reduce(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
                       const step_observer* observer);
 
+    // Room for the initial term of `length` bytes and its NUL in the engine's
+    // own text; throws std::bad_alloc when it cannot be had.
+    char* term(int64_t length);
+
+    // Reduces the term of `length` bytes at term(length), whose texts are
+    // each at most capacity - 1 bytes long, and leaves the final term and its
+    // NUL in the engine's own text, which is as long as the longest text
+    // written: the initial term, the observer's, the final term. A text that
+    // cannot be had (text_buffer::room) stops the run for memory when the
+    // observer asks for it, and leaves final_term null.
+    run_record reduce_own(int64_t capacity, int64_t length, int64_t max_steps,
+                          const step_observer* observer);
+
+    // The most bytes of cells the engine maps; a run that would need more
+    // throws std::bad_alloc.
+    void set_cell_budget(int64_t bytes) { store_.set_budget(bytes); }
+
+    // The most bytes its own text may take, below the memory available; a
+    // text past it cannot be had.
+    void set_text_budget(int64_t bytes) { text_.set_limit(bytes); }
+
     // The cells alive now: during a run, the term's; after it, none.
     int64_t live_cells() const { return store_.live_cells(); }
+
+    // The engine's own text.
+    const text_buffer& text() const { return text_; }
+
+    // Where its cells start: the first chunk of its store, or null.
+    const char* first_cell_chunk() const { return store_.first_chunk(); }
 
   private:
     // The head and the items its rule consumes, and where the term goes on
     // after them.
     struct rule_items {
-        const cell* item[max_rule_items + 1];  // item[0] is the head
-        size_t last_segment;                   // the segment that holds the last item
-        cell* remainder;                       // what follows it in that segment
-        int64_t length;                        // bytes of the head and the items
+        const cell* item[max_rule_items + 1];     // item[0] is the head
+        int64_t item_length[max_rule_items + 1];  // bytes of each item's text
+        size_t last_segment;                      // the segment that holds the last item
+        cell* remainder;                          // what follows it in that segment
+        int64_t length;                           // bytes of the head and the items
     };
 
+    run_record run(const char* term, int64_t capacity, int64_t length, int64_t max_steps,
+                   const step_observer* observer, char* out);
     bool find_items(int items, rule_items* found) const;
-    int64_t result_length(const rule_items& found, const char* result) const;
-    void rewrite(const rule_items& found, const char* result);
+    int64_t result_length(const rule_items& found, int rule) const;
+    void rewrite(const rule_items& found, int rule);
     void unwrap();
     char* write_term(char* out);
-    void release_term();
+    void clear_term();
 
     cell_store store_;
     // The term: lists whose texts, from the back of the vector to its front,
     // make the term's text. Each is held and none is empty.
     std::vector<cell*> segments_;
-    std::vector<cell*> open_lists_;
+    parse_space parse_space_;
     std::vector<const cell*> resume_after_;
-    std::vector<char> observed_text_;
+    text_buffer text_;
 };
 
 // Reduces the term of `length` bytes at the start of `buffer` (capacity bytes,
 // the term NUL-terminated and balanced, shorter than capacity) as reduce_term
 // does, and leaves the final term and its NUL at the start of the same buffer;
-// the record's final_term points there. The capacity is not bound to 2^30.
+// the record's final_term points there. The capacity is not bound to 2^30,
+// but to largest_fast_capacity.
 run_record reduce_term_fast(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
                             const step_observer* observer);

@@ -18,6 +18,10 @@ const char* stop_name(stop_reason reason) {
             return "max-steps";
         case stop_reason::capacity:
             return "capacity";
+        case stop_reason::memory:
+            return "memory";
+        case stop_reason::record_limit:
+            return "record-limit";
     }
     return "";
 }
@@ -41,19 +45,27 @@ namespace {
 run_record reduce_term(char* current, char* other, int32_t capacity, int32_t length,
                        int64_t max_steps, const step_observer* observer) {
     run_record rec = open_record(length);
+    const int64_t step_limit = counted_step_limit(max_steps);
     for (;;) {
         if (length <= 1) {
             rec.stop = stop_reason::done;
             break;
         }
-        if (rec.steps == max_steps) [[unlikely]] {
+        if (rec.steps == step_limit) [[unlikely]] {
             rec.stop = stop_at_limit(current, length);
+            if (rec.stop == stop_reason::max_steps)
+                rec.stop = stop_at_step_limit(max_steps, rec.steps);
             break;
         }
         const char head = current[0];
         int32_t next;
         switch (head) {
             case '(':
+                // Checked before: the unwrapping changes the term in place.
+                if (!counts_step(rec, length, length - 1)) [[unlikely]] {
+                    rec.stop = stop_reason::record_limit;
+                    goto stopped;
+                }
                 next = recebeParenteses(current, length);
                 break;
             case 'I':
@@ -94,6 +106,10 @@ run_record reduce_term(char* current, char* other, int32_t capacity, int32_t len
         if (next >= capacity) [[unlikely]] {
             rec.stop = stop_reason::capacity;
             rec.refused_length = next;
+            break;
+        }
+        if (!counts_step(rec, length, next + 1)) [[unlikely]] {
+            rec.stop = stop_reason::record_limit;
             break;
         }
         if (head != '(') std::swap(current, other);

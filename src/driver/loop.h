@@ -10,6 +10,8 @@ enum class stop_reason {
     missing_items,  // the head has fewer items than its rule consumes
     max_steps,      // the step limit was reached with a step still possible
     capacity,       // the next result would not fit the buffer
+    memory,         // the text of the term an observer asks for cannot be held
+    record_limit,   // the next step would pass what the record counts exactly
 };
 
 // The name of a stop reason as the report and the JSON object give it.
@@ -37,7 +39,11 @@ struct run_record {
     stop_reason stop = stop_reason::done;
     int64_t refused_length =
         0;  // for stop_reason::capacity: the length the next result would have had
-    const char* final_term = nullptr;  // the buffer that holds the final term
+    // The buffer that holds the final term; null when its text could not be
+    // held (the fast engine's final term of a run that ends long, or of a
+    // stop for memory), of final_length bytes all the same.
+    const char* final_term = nullptr;
+    int64_t memory_available = 0;  // when final_term is null: the memory available then
     // The bytes the engine wrote or moved. The copy engine writes or moves
     // every new term and its NUL; the fast engine writes the cells it makes,
     // the initial term's included, and the text it gives the observer and
@@ -53,6 +59,16 @@ inline run_record open_record(int64_t initial_length) {
     rec.initial_length = initial_length;
     rec.peak_length = initial_length;
     return rec;
+}
+
+// Whether the record counts one step more from a term of length_before
+// bytes, which moves `moved` bytes, exactly: its work and moved bytes stay
+// within 63 bits (its steps stay within largest_counted_steps by the step
+// limit). Checked before the step is taken.
+inline bool counts_step(const run_record& rec, int64_t length_before, int64_t moved) {
+    int64_t sum;
+    return !__builtin_add_overflow(rec.work_bytes, length_before, &sum) &&
+           !__builtin_add_overflow(rec.moved_bytes, moved, &sum);
 }
 
 inline void count_step(run_record& rec, char head, int64_t length_before, int64_t length_after) {
@@ -72,6 +88,26 @@ inline void close_record(run_record& rec, int64_t final_length, const char* fina
 }
 
 constexpr int64_t no_step_limit = -1;
+
+// The most steps a record counts: 2^53, so that every count of steps is
+// exact in any JSON reader too, and the fast engine's moved bytes, at most
+// 32 bytes for each of the cells of the initial term and the few that a step
+// makes, stay within 63 bits. A run at 1 ns a step would take 104 days to
+// reach it.
+constexpr int64_t largest_counted_steps = int64_t{1} << 53;
+
+// The step limit an engine runs to: max_steps, or largest_counted_steps
+// when that is lower or there is no limit.
+constexpr int64_t counted_step_limit(int64_t max_steps) {
+    return max_steps == no_step_limit || max_steps > largest_counted_steps ? largest_counted_steps
+                                                                           : max_steps;
+}
+
+// Why a run stops at its step limit: max-steps for the limit given, the
+// record's limit past it.
+constexpr stop_reason stop_at_step_limit(int64_t max_steps, int64_t steps) {
+    return steps == max_steps ? stop_reason::max_steps : stop_reason::record_limit;
+}
 
 // The largest capacity reduce_term takes, for the reason given below.
 constexpr int64_t largest_copy_capacity = int64_t{1} << 30;

@@ -21,17 +21,19 @@ void check_room(const run_record& rec, int64_t capacity) {
 
 }  // namespace
 
+// The memory available now is shared between the replicas' cells.
 measurer::measurer(const run_plan& plan) : touched_(touched_bytes(plan)) {
+    const int64_t memory = available_memory_bytes();
     if (plan.replicas == 0) {
         reducers_.push_back(
-            std::make_unique<reducer>(plan.engine, plan.capacity, buffer_home::process));
+            std::make_unique<reducer>(plan.engine, plan.capacity, buffer_home::process, memory));
         return;
     }
     cpus_ = cpus_available();
     cpus_.resize(static_cast<size_t>(plan.replicas));
     for (int k = 0; k < plan.replicas; k++)
-        reducers_.push_back(
-            std::make_unique<reducer>(plan.engine, plan.capacity, buffer_home::mapped));
+        reducers_.push_back(std::make_unique<reducer>(plan.engine, plan.capacity,
+                                                      buffer_home::mapped, memory / plan.replicas));
 }
 
 measurer::~measurer() = default;
@@ -53,7 +55,7 @@ void measurer::settle(reducer& engine, const run_plan& plan) const {
 }
 
 void measurer::run_untimed(reducer& engine, const run_plan& plan) {
-    engine.run(put_initial_term(plan, engine.term()), plan.max_steps, nullptr);
+    engine.run(put_initial_term(plan, engine.term(initial_length(plan))), plan.max_steps, nullptr);
 }
 
 measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {
@@ -71,8 +73,9 @@ measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {
     for (int r = 0; r < plan.repeat; r++) {
         // Every run is checked: the first that fails is the one reported.
         if (r > 0 && !check_set(plan, m.records).failure.empty()) break;
-        const int64_t length = put_initial_term(plan, engine.term());
-        if (watch != nullptr) watch->before_run(engine.term(), length);
+        char* const term = engine.term(initial_length(plan));
+        const int64_t length = put_initial_term(plan, term);
+        if (watch != nullptr) watch->before_run(term, length);
         const run_clock::time_point started =
             one_run_of_the_process ? process_start() : run_clock::now();
         m.records[0] =
@@ -94,7 +97,7 @@ measurement measurer::measure_replicas(const run_plan& plan) {
             [&](int k) {
                 // Each replica settles before the start, on its own CPU.
                 if (r == 0) settle(*reducers_[k], plan);
-                put_initial_term(plan, reducers_[k]->term());
+                put_initial_term(plan, reducers_[k]->term(initial_length(plan)));
             },
             [&](int k) {
                 m.records[k] = reducers_[k]->run(initial_length(plan), plan.max_steps, nullptr);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cell_store.h"
+#include "cell_text.h"
+#include "fast_engine.h"
 #include "machine.h"
 
 run_plan plan_of_level(const run_plan& plan, int level) {
@@ -22,34 +25,89 @@ int64_t put_initial_term(const run_plan& plan, char* buffer) {
     return static_cast<int64_t>(plan.term.size());
 }
 
+namespace {
+
+// The plan's level, or its sweep's largest; 0 for a term given as bytes.
+int largest_level_of(const run_plan& plan) {
+    return plan.sweep_levels.empty()
+               ? plan.level
+               : *std::max_element(plan.sweep_levels.begin(), plan.sweep_levels.end());
+}
+
+constexpr int64_t cell_bytes = sizeof(cell);
+
+// At most the cells of the initial term: one for each byte but ")", fewer
+// where small groups share their content.
+int64_t initial_cells(const run_plan& plan) {
+    if (plan.level > 0) return level_length(plan.level);
+    return static_cast<int64_t>(plan.term.size()) -
+           std::count(plan.term.begin(), plan.term.end(), ')');
+}
+
+}  // namespace
+
 int64_t touched_bytes(const run_plan& plan) {
-    const int n = plan.sweep_levels.empty()
-                      ? plan.level
-                      : *std::max_element(plan.sweep_levels.begin(), plan.sweep_levels.end());
+    const int n = largest_level_of(plan);
     return n == 0 ? plan.capacity : level_peak_length(n) + 1;
+}
+
+int64_t memory_need(const run_plan& plan, engine_kind engine) {
+    if (engine == engine_kind::copy) return traits_of(engine).buffers * touched_bytes(plan);
+    if (const int n = largest_level_of(plan); n > 0)
+        return (level_peak_cells(n) + largest_step_cells) * cell_bytes + level_length(n) + 1 +
+               parse_space::bytes_for_groups(7 * int64_t{n});
+    // Known before the term is read: its cells bounded by the capacity alone.
+    const int64_t cells = plan.capacity - 1;
+    // Within 63 bits: the capacity is at most largest_fast_capacity, which a
+    // need beyond the memory shows as large as it is.
+    if (cells > (INT64_MAX - plan.capacity) / cell_bytes) return INT64_MAX;
+    return cells * cell_bytes + plan.capacity;
+}
+
+// The parse's working space counts too: at most parse_space's bytes for its
+// groups.
+int64_t initial_memory_need(const run_plan& plan) {
+    const int64_t groups = plan.level > 0 ? 7 * int64_t{plan.level}
+                                          : std::count(plan.term.begin(), plan.term.end(), ')');
+    return initial_cells(plan) * cell_bytes + initial_length(plan) + 1 +
+           parse_space::bytes_for_groups(groups);
 }
 
 std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity) {
     const engine_traits& traits = traits_of(engine);
     if (capacity > traits.largest_capacity)
         return std::to_string(capacity) + " is above the " + traits.name + " engine's largest, " +
-               std::to_string(traits.largest_capacity) + " bytes (its positions are 32-bit)";
+               std::to_string(traits.largest_capacity) + " bytes (" + traits.largest_reason + ")";
     const int64_t memory = physical_memory_bytes();
-    if (capacity > memory / traits.buffers) {
-        return std::string(traits.buffers == 2 ? "the copy engine's two buffers need "
-                                               : "the fast engine's buffer needs ") +
-               std::to_string(capacity * traits.buffers) + " bytes, and this machine has " +
-               std::to_string(memory) + " bytes of memory";
+    if (traits.buffers > 0 && capacity > memory / traits.buffers) {
+        return "the copy engine's two buffers need " + std::to_string(capacity * traits.buffers) +
+               " bytes, and this machine has " + std::to_string(memory) + " bytes of memory";
     }
     return std::nullopt;
 }
 
+std::optional<std::string> memory_refusal(const run_plan& plan) {
+    const bool fast_runs = plan.engine == engine_kind::fast || plan.verify;
+    if (!fast_runs) return std::nullopt;
+    const int64_t memory = physical_memory_bytes();
+    const bool level = largest_level_of(plan) > 0;
+    const int64_t need = level ? memory_need(plan, engine_kind::fast) : initial_memory_need(plan);
+    if (need <= memory) return std::nullopt;
+    return std::string(level ? "the fast engine's run needs "
+                             : "the fast engine's initial term needs ") +
+           std::to_string(need) + " bytes (" +
+           (level ? "its cells at the peak and its text" : "its cells and its text") +
+           "), and this machine has " + std::to_string(memory) + " bytes of memory";
+}
+
 std::optional<std::string> replicas_refusal(const run_plan& plan) {
     if (plan.replicas == 0) return std::nullopt;
-    const int64_t each = traits_of(plan.engine).buffers * touched_bytes(plan);
+    const int64_t each = memory_need(plan, plan.engine);
     const int64_t memory = available_memory_bytes();
-    if (plan.replicas * each <= memory) return std::nullopt;
-    return std::to_string(plan.replicas) + " copies touch " + std::to_string(plan.replicas * each) +
+    if (each <= memory / plan.replicas) return std::nullopt;
+    return std::to_string(plan.replicas) + " copies touch " +
+           (each > INT64_MAX / plan.replicas ? "more than 2^63"
+                                             : std::to_string(plan.replicas * each)) +
            " bytes, " + std::to_string(each) + " each, and " + std::to_string(memory) +
            " bytes of memory are available";
 }

@@ -45,10 +45,29 @@ int64_t put_initial_term(const run_plan& plan, char* buffer);
 // its sweep's largest; the whole capacity for a term given as bytes.
 int64_t touched_bytes(const run_plan& plan);
 
-// Why the engine cannot take the capacity: above what its positions reach,
-// or buffers beyond the machine's memory.
+// The memory that one run of the plan with `engine` touches, or a bound on
+// it: the copy engine's two buffers (touched_bytes each); the fast engine's
+// cells at their peak and its text. For T(n), its level or its sweep's
+// largest, the cells at the peak are known (level_peak_cells) and the text
+// is the initial term's; for a term given as bytes, each cell alive holds a
+// byte of the term at least, so the cells are fewer than the capacity, and
+// the text is at most the capacity.
+int64_t memory_need(const run_plan& plan, engine_kind engine);
+
+// The memory the fast engine needs before its first step: the cells and the
+// text of the initial term.
+int64_t initial_memory_need(const run_plan& plan);
+
+// Why the engine cannot take the capacity: above what its positions and its
+// record reach, or, for the copy engine, buffers beyond the machine's memory.
 std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity);
 
-// Why the plan's replicas cannot run: their buffers would touch more memory
-// than is available.
+// Why the plan's single run cannot start: the fast engine's run (for T(n),
+// its cells at the peak and its text; for a term, its initial term's cells
+// and text), with --verify the other engine's too, would need more than the
+// machine's memory.
+std::optional<std::string> memory_refusal(const run_plan& plan);
+
+// Why the plan's replicas cannot run: they would touch more memory than is
+// available (memory_need each).
 std::optional<std::string> replicas_refusal(const run_plan& plan);

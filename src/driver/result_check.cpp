@@ -6,11 +6,14 @@
 
 #include "builtin_term.h"
 #include "engine.h"
+#include "machine.h"
 #include "record_figures.h"
 
 namespace {
 
+// The final term, or "" when its text could not be held.
 std::string_view final_text(const run_record& rec) {
+    if (rec.final_term == nullptr) return {};
     return {rec.final_term, static_cast<size_t>(rec.final_length)};
 }
 
@@ -140,11 +143,11 @@ std::string other_engine_failure(const run_plan& plan, const run_record& rec) {
     const engine_kind other = other_engine(plan.engine);
     // Kept first: at the default capacity both engines hold their terms in
     // entrada and saida, where the run of rec left its final term.
-    const std::string final_term(rec.final_term, static_cast<size_t>(rec.final_length));
+    const std::string final_term(final_text(rec));
     run_record timed = rec;
-    timed.final_term = final_term.data();
-    reducer reference_engine(other, plan.capacity, buffer_home::process);
-    const int64_t length = put_initial_term(plan, reference_engine.term());
+    if (rec.final_term != nullptr) timed.final_term = final_term.data();
+    reducer reference_engine(other, plan.capacity, buffer_home::process, available_memory_bytes());
+    const int64_t length = put_initial_term(plan, reference_engine.term(initial_length(plan)));
     const run_record reference = reference_engine.run(length, plan.max_steps, nullptr);
     const std::string failure = check_same_run(timed, reference);
     if (failure.empty()) return failure;
