@@ -37,8 +37,8 @@ struct run_record {
     int64_t final_length = 0;
     int64_t work_bytes = 0;  // sum over all steps of the length before the step
     stop_reason stop = stop_reason::done;
-    int64_t refused_length =
-        0;  // for stop_reason::capacity: the length the next result would have had
+    // For stop_reason::capacity: the length the next result would have had.
+    int64_t refused_length = 0;
     // The buffer that holds the final term; null when its text could not be
     // held (the fast engine's final term of a run that ends long, or of a
     // stop for memory), of final_length bytes all the same.
