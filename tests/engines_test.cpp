@@ -54,10 +54,9 @@ std::string copies(const std::string& part, size_t bytes, bool nested) {
     return text + std::string(nests, ')');
 }
 
-// More than the 16,384 cells of one chunk of the fast engine's store: one
-// cell an atom or group, as the fuzz target engines_many_cells makes them.
-// Bytes of a term of more cells than a chunk of the fast engine's holds,
-// whose small groups share their content: a few cells every few bytes.
+// Bytes of a term of more cells than a chunk of the fast engine's store
+// holds, as the fuzz target engines_many_cells makes them: a few cells every
+// few bytes, as small groups share their content.
 constexpr size_t more_than_a_chunk = 2 * static_cast<size_t>(cell_store::chunk_cells);
 constexpr int32_t past_a_chunk_capacity = 1 << 19;
 
