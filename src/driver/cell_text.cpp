@@ -1,5 +1,6 @@
 #include "cell_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Eight bytes at a time: the contents are at most small_group_bytes long.
@@ -42,35 +43,22 @@ void parse_space::clear() {
 
 namespace {
 
-template <typename T>
-void release_if_large(std::vector<T>& list) {
-    if (list.capacity() * sizeof(T) > (size_t{1} << 16)) std::vector<T>().swap(list);
-}
-
-}  // namespace
-
-void parse_space::release_large() {
-    release_if_large(open_lists);
-    release_if_large(small_closes);
-    release_if_large(small_groups);
-    release_if_large(opens);
-}
-
-namespace {
-
 static_assert(parse_space::small_group_bytes < 64, "a small group's length takes 6 bits");
 
-// Each small group of the text, in the order of its ')'.
-void find_small_groups(const char* text, int64_t length, parse_space& space) {
+// Each small group whose ')' is in [start, end), in the order of its ')'. Its
+// '(' is at most small_group_bytes + 1 bytes before, so the pass starts that
+// far before `start`; a ')' whose '(' is before that is not small.
+void find_small_groups(const char* text, int64_t start, int64_t end, parse_space& space) {
     space.small_groups.clear();
     space.opens.clear();
-    for (int64_t i = 0; i < length; i++) {
+    for (int64_t i = std::max<int64_t>(0, start - 1 - parse_space::small_group_bytes); i < end;
+         i++) {
         if (text[i] == '(') {
             space.opens.push_back(i);
-        } else if (text[i] == ')') {
+        } else if (text[i] == ')' && !space.opens.empty()) {
             const int64_t content = i - space.opens.back() - 1;
             space.opens.pop_back();
-            if (content <= parse_space::small_group_bytes)
+            if (content <= parse_space::small_group_bytes && i >= start)
                 space.small_groups.push_back(static_cast<uint64_t>(i) << 6 |
                                              static_cast<uint64_t>(content));
         }
@@ -83,49 +71,60 @@ void find_small_groups(const char* text, int64_t length, parse_space& space) {
 // rest of its list: a ')' opens the content of a group and its '(' closes it.
 // A small group whose content was met before takes that content and is
 // passed over; the first of its text is made and kept.
+//
+// The text is taken a block at a time, its small groups found first, so that
+// the working space is bounded by the block and not by the term: the stacks
+// of a whole term's pass, grown and given back at each parse, had their
+// pages faulted in afresh each time (13 % of T(200000)'s time in the kernel
+// clearing them). For the same reason a group's cell is made at its ')' and
+// finished at its '(': until then no one else holds it, and its content links
+// to the group open around it and its length holds its ')' when it is small,
+// else -1, so that the open groups take no space of their own.
 cell* parse_items(cell_store& store, const char* text, int64_t length, parse_space& space) {
-    std::vector<cell*>& open_lists = space.open_lists;
-    std::vector<int64_t>& small_closes = space.small_closes;
-    open_lists.clear();
-    small_closes.clear();
     space.clear();
-    find_small_groups(text, length, space);
-    // The ')' are met from the last, so the small groups are taken from the
-    // back; a shared group's inner ones are passed over with it.
     std::vector<uint64_t>& small_groups = space.small_groups;
     cell* list = nullptr;
+    cell* open = nullptr;  // the innermost group open
+    int64_t block_start = length;
     for (int64_t i = length - 1; i >= 0; i--) {
+        if (i < block_start) {
+            block_start = std::max<int64_t>(0, i + 1 - parse_space::block_bytes);
+            find_small_groups(text, block_start, i + 1, space);
+        }
         if (text[i] == ')') {
-            int64_t open = -1;
+            int64_t small_open = -1;
             if (!small_groups.empty() && static_cast<int64_t>(small_groups.back() >> 6) == i) {
-                open = i - 1 - static_cast<int64_t>(small_groups.back() & 63);
+                small_open = i - 1 - static_cast<int64_t>(small_groups.back() & 63);
                 small_groups.pop_back();
-                if (cell* content =
-                        space.find({text + open + 1, static_cast<size_t>(i - open - 1)});
+                if (cell* content = space.find(
+                        {text + small_open + 1, static_cast<size_t>(i - small_open - 1)});
                     content != nullptr) {
                     list = store.make(group_mark, cell_store::share(content), list);
+                    // Its inner groups are passed over with it.
                     while (!small_groups.empty() &&
-                           static_cast<int64_t>(small_groups.back() >> 6) > open)
+                           static_cast<int64_t>(small_groups.back() >> 6) > small_open)
                         small_groups.pop_back();
-                    i = open;
+                    i = small_open;
                     continue;
                 }
             }
-            open_lists.push_back(list);
-            small_closes.push_back(open >= 0 ? i : -1);
+            cell* group = store.make(group_mark, nullptr, list);
+            group->content = open;
+            group->length = small_open >= 0 ? i : -1;
+            open = group;
             list = nullptr;
         } else if (text[i] == '(') {
-            cell* content = list;
-            if (const int64_t close = small_closes.back(); close >= 0 && content != nullptr)
-                space.keep({text + i + 1, static_cast<size_t>(close - i - 1)}, content);
-            list = store.make(group_mark, content, open_lists.back());
-            open_lists.pop_back();
-            small_closes.pop_back();
+            cell* group = open;
+            open = group->content;
+            if (const int64_t close = group->length; close >= 0 && list != nullptr)
+                space.keep({text + i + 1, static_cast<size_t>(close - i - 1)}, list);
+            group->content = list;
+            group->length = 2 + list_length(list) + list_length(group->next);
+            list = group;
         } else {
             list = store.make(text[i], nullptr, list);
         }
     }
-    space.release_large();
     return list;
 }
 

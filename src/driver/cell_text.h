@@ -9,25 +9,26 @@
 #include "cell_store.h"
 
 // The working space of parse_items, kept by the caller so that it is
-// allocated once: the lists open at each depth, and the contents of the
-// small groups met so far, each held once and shared by every group of the
-// same text.
+// allocated once: the small groups of the block of text being parsed, and
+// the contents of the small groups met so far, each held once and shared by
+// every group of the same text.
 class parse_space {
   public:
     // Groups of at most this many bytes of content are shared.
     static constexpr int64_t small_group_bytes = 32;
+    // The text is parsed this many bytes at a time: its lists below stay
+    // within a few pages, kept from parse to parse.
+    static constexpr int64_t block_bytes = 16384;
 
-    std::vector<cell*> open_lists;
-    // For each list of open_lists, the ')' of its group when the group is
-    // small, else -1.
-    std::vector<int64_t> small_closes;
-    // The small groups, in the order of their ')', found by a first pass
-    // over the text, each as its ')' times 64 and the length of its content;
-    // and the '(' open at each depth of the first pass.
+    // The small groups of the block, in the order of their ')', found by a
+    // first pass over it, each as its ')' times 64 and the length of its
+    // content; and the '(' open at each depth of the first pass.
     std::vector<uint64_t> small_groups;
     std::vector<int64_t> opens;
 
-    // The bytes it takes at most for a text with `groups` groups: 32 a group.
+    // The bytes that memory_need counts for a text with `groups` groups: 32
+    // a group, a bound from when the parse kept stacks as deep as the term;
+    // it now keeps none.
     static constexpr int64_t bytes_for_groups(int64_t groups) { return 32 * groups; }
 
     // The content already made of a small group whose content is `text`, or
@@ -37,9 +38,6 @@ class parse_space {
     void keep(std::string_view text, cell* content);
     // Forgets every content, before a parse.
     void clear();
-    // Gives back the lists that grew past a few pages, after a parse, so that
-    // a long term's working space is not held through its run.
-    void release_large();
 
   private:
     struct slot {
