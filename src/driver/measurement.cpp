@@ -1,5 +1,6 @@
 #include "measurement.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -45,17 +46,32 @@ measurement measurer::measure(const run_plan& plan, run_watch* watch) {
     return m;
 }
 
+namespace {
+
+// The copy engine's settling run stops here: its first steps bring the
+// code, the branches and the translations of the buffers in, at the cost of
+// a few small terms. Without it the first of --level 50 --repeat 9 took up
+// to 1.6 times the median; with it, 1.13 at most in 10 tries (Intel Xeon,
+// AMX).
+constexpr int64_t settling_steps = 1000;
+
+}  // namespace
+
 void measurer::settle(reducer& engine, const run_plan& plan) const {
     if (plan.engine == engine_kind::copy) {
         if (!committed_) engine.touch(touched_);
+        const int64_t steps = plan.max_steps == no_step_limit
+                                  ? settling_steps
+                                  : std::min(plan.max_steps, settling_steps);
+        run_untimed(engine, plan, steps);
     } else {
-        run_untimed(engine, plan);
+        run_untimed(engine, plan, plan.max_steps);
     }
-    for (int w = 0; w < plan.warmup; w++) run_untimed(engine, plan);
+    for (int w = 0; w < plan.warmup; w++) run_untimed(engine, plan, plan.max_steps);
 }
 
-void measurer::run_untimed(reducer& engine, const run_plan& plan) {
-    engine.run(put_initial_term(plan, engine.term(initial_length(plan))), plan.max_steps, nullptr);
+void measurer::run_untimed(reducer& engine, const run_plan& plan, int64_t max_steps) {
+    engine.run(put_initial_term(plan, engine.term(initial_length(plan))), max_steps, nullptr);
 }
 
 measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {

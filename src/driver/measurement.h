@@ -64,9 +64,9 @@ class measurer {
     measurement measure_replicas(const run_plan& plan);
 
     // Readies an engine for runs timed alike, the first as the others: the
-    // copy engine's pages committed as far as the runs reach, the fast
-    // engine's pool of cells as a run leaves it, by an untimed run; then
-    // plan.warmup untimed runs.
+    // copy engine's pages committed as far as the runs reach and its first
+    // steps taken untimed, the fast engine's pool of cells as a whole
+    // untimed run leaves it; then plan.warmup untimed runs.
     void settle(reducer& engine, const run_plan& plan) const;
-    static void run_untimed(reducer& engine, const run_plan& plan);
+    static void run_untimed(reducer& engine, const run_plan& plan, int64_t max_steps);
 };
