@@ -24,16 +24,9 @@ namespace {
 // Why a run could not finish once its record is reported: a text it could
 // not hold, or a figure it could no longer count.
 std::optional<std::string> unfinished_run(const run_record& rec) {
-    if (rec.stop == stop_reason::record_limit) {
-        int64_t work;
-        const std::string figure = rec.steps == largest_counted_steps
-                                       ? "its steps past " + std::to_string(largest_counted_steps)
-                                   : __builtin_add_overflow(rec.work_bytes, rec.final_length, &work)
-                                       ? "its work past 2^63 - 1 bytes"
-                                       : "its moved bytes past 2^63 - 1";
-        return "step " + std::to_string(rec.steps + 1) + " would take " + figure +
-               ", the most the record counts";
-    }
+    if (rec.stop == stop_reason::record_limit)
+        return "step " + std::to_string(rec.steps + 1) + " would take " +
+               figure_past_the_record(rec) + ", the most the record counts";
     if (rec.final_term != nullptr) return std::nullopt;
     const std::string which = rec.stop == stop_reason::memory
                                   ? "the term after step " + std::to_string(rec.steps)

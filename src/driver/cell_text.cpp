@@ -17,7 +17,7 @@ size_t parse_space::slot_of(std::string_view text) {
     return static_cast<size_t>(hash ^ (hash >> 29)) & (slots - 1);
 }
 
-cell* parse_space::find(std::string_view text) const {
+cell* parse_space::shared_content(std::string_view text) const {
     for (size_t s = slot_of(text);; s = (s + 1) & (slots - 1)) {
         const slot& at = table_[s];
         if (at.length < 0) return nullptr;
@@ -28,7 +28,7 @@ cell* parse_space::find(std::string_view text) const {
 }
 
 // A full table keeps no more: the groups past it are made, not shared.
-void parse_space::keep(std::string_view text, cell* content) {
+void parse_space::share_content(std::string_view text, cell* content) {
     if (used_.size() >= slots / 2) return;
     size_t s = slot_of(text);
     while (table_[s].length >= 0) s = (s + 1) & (slots - 1);
@@ -96,7 +96,7 @@ cell* parse_items(cell_store& store, const char* text, int64_t length, parse_spa
             if (!small_groups.empty() && static_cast<int64_t>(small_groups.back() >> 6) == i) {
                 small_open = i - 1 - static_cast<int64_t>(small_groups.back() & 63);
                 small_groups.pop_back();
-                if (cell* content = space.find(
+                if (cell* content = space.shared_content(
                         {text + small_open + 1, static_cast<size_t>(i - small_open - 1)});
                     content != nullptr) {
                     list = store.make(group_mark, cell_store::share(content), list);
@@ -117,7 +117,7 @@ cell* parse_items(cell_store& store, const char* text, int64_t length, parse_spa
             cell* group = open;
             open = group->content;
             if (const int64_t close = group->length; close >= 0 && list != nullptr)
-                space.keep({text + i + 1, static_cast<size_t>(close - i - 1)}, list);
+                space.share_content({text + i + 1, static_cast<size_t>(close - i - 1)}, list);
             group->content = list;
             group->length = 2 + list_length(list) + list_length(group->next);
             list = group;

@@ -33,9 +33,9 @@ class parse_space {
 
     // The content already made of a small group whose content is `text`, or
     // null.
-    cell* find(std::string_view text) const;
+    cell* shared_content(std::string_view text) const;
     // Keeps `content`, the list of `text`, for the groups of the same text.
-    void keep(std::string_view text, cell* content);
+    void share_content(std::string_view text, cell* content);
     // Forgets every content, before a parse.
     void clear();
 

@@ -44,9 +44,8 @@ run_record reducer::run(int64_t length, int64_t max_steps, const step_observer* 
     if (engine_ == engine_kind::fast)
         return fast_.reduce_own(capacity_, length, max_steps, observer);
     // The copy engine's capacity is held to largest_copy_capacity, within 32 bits.
-    return reduce_term(buffers_->operator[](0), buffers_->operator[](1),
-                       static_cast<int32_t>(capacity_), static_cast<int32_t>(length), max_steps,
-                       observer);
+    return reduce_term((*buffers_)[0], (*buffers_)[1], static_cast<int32_t>(capacity_),
+                       static_cast<int32_t>(length), max_steps, observer);
 }
 
 // The fast engine's cells are touched as they are made, and its text holds

@@ -1,5 +1,6 @@
 #include "loop.h"
 
+#include <string>
 #include <utility>
 
 #include "rewriting/rule_table.h"
@@ -24,6 +25,15 @@ const char* stop_name(stop_reason reason) {
             return "record-limit";
     }
     return "";
+}
+
+std::string figure_past_the_record(const run_record& rec) {
+    if (rec.steps == largest_counted_steps)
+        return "its steps past " + std::to_string(largest_counted_steps);
+    int64_t work;
+    return __builtin_add_overflow(rec.work_bytes, rec.final_length, &work)
+               ? "its work past 2^63 - 1 bytes"
+               : "its moved bytes past 2^63 - 1";
 }
 
 namespace {
@@ -108,11 +118,14 @@ run_record reduce_term(char* current, char* other, int32_t capacity, int32_t len
             rec.refused_length = next;
             break;
         }
-        if (!counts_step(rec, length, next + 1)) [[unlikely]] {
-            rec.stop = stop_reason::record_limit;
-            break;
+        if (head != '(') {
+            // An unwrapping was counted before it, in place.
+            if (!counts_step(rec, length, next + 1)) [[unlikely]] {
+                rec.stop = stop_reason::record_limit;
+                break;
+            }
+            std::swap(current, other);
         }
-        if (head != '(') std::swap(current, other);
         count_step(rec, head, length, next);
         rec.moved_bytes += next + 1;  // T(1000), 4 runs each: median 21.05 s, 21.13 s without.
         length = next;

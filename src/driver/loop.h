@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum class stop_reason {
     done,           // at most one byte left
@@ -108,6 +109,11 @@ constexpr int64_t counted_step_limit(int64_t max_steps) {
 constexpr stop_reason stop_at_step_limit(int64_t max_steps, int64_t steps) {
     return steps == max_steps ? stop_reason::max_steps : stop_reason::record_limit;
 }
+
+// For a run stopped at stop_reason::record_limit: the figure that its next
+// step would have taken past what the record counts, as counts_step and the
+// step limit found it.
+std::string figure_past_the_record(const run_record& rec);
 
 // The largest capacity reduce_term takes, for the reason given below.
 constexpr int64_t largest_copy_capacity = int64_t{1} << 30;

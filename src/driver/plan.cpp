@@ -36,14 +36,6 @@ int largest_level_of(const run_plan& plan) {
 
 constexpr int64_t cell_bytes = sizeof(cell);
 
-// At most the cells of the initial term: one for each byte but ")", fewer
-// where small groups share their content.
-int64_t initial_cells(const run_plan& plan) {
-    if (plan.level > 0) return level_length(plan.level);
-    return static_cast<int64_t>(plan.term.size()) -
-           std::count(plan.term.begin(), plan.term.end(), ')');
-}
-
 }  // namespace
 
 int64_t touched_bytes(const run_plan& plan) {
@@ -64,13 +56,15 @@ int64_t memory_need(const run_plan& plan, engine_kind engine) {
     return cells * cell_bytes + plan.capacity;
 }
 
-// The parse's working space counts too: at most parse_space's bytes for its
-// groups.
+// At most the cells of the initial term, one for each byte but ")" (fewer
+// where small groups share their content), its text, and the parse's working
+// space for its groups.
 int64_t initial_memory_need(const run_plan& plan) {
     const int64_t groups = plan.level > 0 ? 7 * int64_t{plan.level}
                                           : std::count(plan.term.begin(), plan.term.end(), ')');
-    return initial_cells(plan) * cell_bytes + initial_length(plan) + 1 +
-           parse_space::bytes_for_groups(groups);
+    const int64_t cells =
+        plan.level > 0 ? level_length(plan.level) : static_cast<int64_t>(plan.term.size()) - groups;
+    return cells * cell_bytes + initial_length(plan) + 1 + parse_space::bytes_for_groups(groups);
 }
 
 std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity) {

@@ -16,7 +16,6 @@ class text_buffer {
     char* room(int64_t bytes);
 
     char* data() const { return buffer_ ? buffer_->data() : nullptr; }
-    int64_t size() const { return size_; }
 
     // The memory available when room() last refused.
     int64_t memory_available() const { return memory_available_; }
