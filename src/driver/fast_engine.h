@@ -80,7 +80,6 @@ class fast_engine {
     // The cells alive now: during a run, the term's; after it, none.
     int64_t live_cells() const { return store_.live_cells(); }
 
-
     // Where its cells start: the first chunk of its store, or null.
     const char* first_cell_chunk() const { return store_.first_chunk(); }
 
