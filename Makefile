@@ -58,8 +58,5 @@ fuzz: deps
 	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$target- "$$scratch/$$target" || exit 1; \
 	done
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

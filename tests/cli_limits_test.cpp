@@ -29,7 +29,8 @@ process_result run_reduz_limited(const std::string& limit, const std::vector<std
 
 // Under limits of address space from tight to loose, each copy's thread
 // creation fails in turn: every such run ends with status 1 and the reason,
-// having reported nothing, and never aborts.
+// having reported nothing, and never aborts. One copy a CPU this process may
+// use, however few.
 TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer takes more address space than any such limit";
@@ -43,11 +44,11 @@ TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
     int failed_to_start = 0;
     for (; kb <= 450000; kb += 5000) {
         const process_result r = run_reduz_limited(
-            "-v " + std::to_string(kb), {"--copies", "8", "--capacity", "4096", "--level", "3"});
+            "-v " + std::to_string(kb), {"--copies", "all", "--capacity", "4096", "--level", "3"});
         ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << kb << ": " << r.exit_status;
         if (r.exit_status == 0) continue;
         EXPECT_EQ(r.out, "") << kb;
-        if (std::regex_search(r.err, std::regex("^reduz: error: cannot start copy [1-8] of 8: ")))
+        if (std::regex_search(r.err, std::regex("^reduz: error: cannot start copy [0-9]+ of [0-9]+: ")))
             failed_to_start++;
         else
             EXPECT_EQ(r.err, "reduz: error: not enough memory\n") << kb;
