@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "driver/buffers.h"
-#include "driver/builtin_term.h"
+#include "engines/buffers.h"
 #include "kernel_set_check.h"
+#include "measure/builtin_term.h"
 #include "rewriting/kernels/kernel_set.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/cell_store.h"
-#include "driver/loop.h"
 #include "engine_steps.h"
+#include "engines/cell_store.h"
+#include "engines/loop.h"
 #include "rewriting/kernels/dispatch.h"
 #include "rewriting/term.h"
 

@@ -1,4 +1,4 @@
-#include "driver/buffers.h"
+#include "engines/buffers.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/huge_pages.h"
-#include "driver/machine.h"
-#include "driver/term_buffers.h"
+#include "engines/term_buffers.h"
+#include "platform/huge_pages.h"
+#include "platform/machine.h"
 
 namespace {
 

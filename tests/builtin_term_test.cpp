@@ -1,4 +1,4 @@
-#include "driver/builtin_term.h"
+#include "measure/builtin_term.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "driver/loop.h"
+#include "engines/loop.h"
 #include "level_runs.h"
 #include "reference_reducer.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/loop.h"
+#include "engines/loop.h"
 #include "level_runs.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "both_engines.h"
-#include "driver/builtin_term.h"
-#include "driver/machine.h"
+#include "measure/builtin_term.h"
+#include "platform/machine.h"
 #include "reduz_process.h"
 #include "reports.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "both_engines.h"
-#include "driver/fast_engine.h"
-#include "driver/machine.h"
+#include "engines/fast_engine.h"
 #include "level_runs.h"
+#include "platform/machine.h"
 #include "reduz_process.h"
 #include "reports.h"
 

@@ -48,7 +48,8 @@ TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
         ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << kb << ": " << r.exit_status;
         if (r.exit_status == 0) continue;
         EXPECT_EQ(r.out, "") << kb;
-        if (std::regex_search(r.err, std::regex("^reduz: error: cannot start copy [0-9]+ of [0-9]+: ")))
+        if (std::regex_search(r.err,
+                              std::regex("^reduz: error: cannot start copy [0-9]+ of [0-9]+: ")))
             failed_to_start++;
         else
             EXPECT_EQ(r.err, "reduz: error: not enough memory\n") << kb;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/builtin_term.h"
+#include "measure/builtin_term.h"
 #include "reduz_process.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "both_engines.h"
-#include "driver/builtin_term.h"
+#include "measure/builtin_term.h"
 #include "reduz_process.h"
 #include "reports.h"
 

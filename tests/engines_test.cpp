@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "driver/builtin_term.h"
-#include "driver/engine.h"
-#include "driver/fast_engine.h"
-#include "driver/loop.h"
-#include "driver/result_check.h"
 #include "engine_steps.h"
+#include "engines/engine.h"
+#include "engines/fast_engine.h"
+#include "engines/loop.h"
 #include "level_runs.h"
+#include "measure/builtin_term.h"
+#include "measure/result_check.h"
 #include "reference_steps.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "driver/builtin_term.h"
-#include "driver/fast_engine.h"
-#include "driver/machine.h"
+#include "engines/fast_engine.h"
+#include "measure/builtin_term.h"
+#include "platform/machine.h"
 #include "reduz_process.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "driver/buffers.h"
-#include "driver/builtin_term.h"
-#include "driver/loop.h"
+#include "engines/buffers.h"
+#include "engines/loop.h"
+#include "measure/builtin_term.h"
 #include "reduz_process.h"
 #include "reports.h"
 

@@ -1,4 +1,4 @@
-#include "driver/loop.h"
+#include "engines/loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The measurement of a plan through the library: which span each run is
 // timed over, which runs a watch sees, and the untimed runs before them.
-#include "driver/measurement.h"
+#include "measure/measurement.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "driver/clock.h"
-#include "driver/result_check.h"
+#include "measure/result_check.h"
+#include "platform/clock.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "captured_stream.h"
 #include "cli/cli_error.h"
 #include "cli/report.h"
-#include "driver/builtin_term.h"
-#include "driver/measurement.h"
-#include "driver/result_check.h"
 #include "level_runs.h"
+#include "measure/builtin_term.h"
+#include "measure/measurement.h"
+#include "measure/result_check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/replicas.h"
+#include "measure/replicas.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/builtin_term.h"
-#include "driver/loop.h"
-#include "driver/machine.h"
+#include "engines/loop.h"
+#include "measure/builtin_term.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/result_check.h"
+#include "measure/result_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/run_times.h"
+#include "measure/run_times.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/run_warnings.h"
+#include "measure/run_warnings.h"
 
 #include <gtest/gtest.h>
 

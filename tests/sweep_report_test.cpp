@@ -12,8 +12,8 @@
 
 #include "captured_stream.h"
 #include "cli/cli_error.h"
-#include "driver/builtin_term.h"
 #include "level_runs.h"
+#include "measure/builtin_term.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "cli_error.h"
-#include "driver/builtin_term.h"
-#include "driver/measurement.h"
-#include "driver/plan.h"
 #include "interrupts.h"
+#include "measure/builtin_term.h"
+#include "measure/measurement.h"
+#include "measure/plan.h"
 #include "options.h"
 #include "profile.h"
 #include "progress.h"

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "driver/record_figures.h"
-#include "driver/run_warnings.h"
-#include "driver/term_hash.h"
+#include "measure/record_figures.h"
+#include "measure/run_warnings.h"
+#include "measure/term_hash.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/context.h"
-#include "driver/measurement.h"
-#include "driver/plan.h"
-#include "driver/result_check.h"
+#include "measure/context.h"
+#include "measure/measurement.h"
+#include "measure/plan.h"
+#include "measure/result_check.h"
 
 // The report as one JSON object, without a newline: the program's version,
 // the workload (the engine, the capacity, and the level of T(n) or, for a

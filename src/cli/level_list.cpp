@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli_error.h"
-#include "driver/builtin_term.h"
+#include "measure/builtin_term.h"
 
 namespace {
 

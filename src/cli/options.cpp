@@ -11,10 +11,10 @@
 #include <string>
 
 #include "cli_error.h"
-#include "driver/buffers.h"
-#include "driver/builtin_term.h"
-#include "driver/machine.h"
+#include "engines/buffers.h"
 #include "level_list.h"
+#include "measure/builtin_term.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/plan.h"
+#include "measure/plan.h"
 
 enum class term_source { builtin, level, text, file };
 

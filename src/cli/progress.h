@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "driver/clock.h"
+#include "platform/clock.h"
 #include "watchers.h"
 
 class progress_watcher : public run_watcher {

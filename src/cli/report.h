@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/context.h"
-#include "driver/measurement.h"
-#include "driver/plan.h"
-#include "driver/result_check.h"
+#include "measure/context.h"
+#include "measure/measurement.h"
+#include "measure/plan.h"
+#include "measure/result_check.h"
 #include "options.h"
 
 // Where a measurement's report goes on standard output.

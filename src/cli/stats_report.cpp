@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <string>
 
-#include "driver/record_figures.h"
-#include "driver/run_warnings.h"
+#include "measure/record_figures.h"
+#include "measure/run_warnings.h"
 
 namespace {
 

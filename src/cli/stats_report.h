@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "driver/context.h"
-#include "driver/measurement.h"
-#include "driver/plan.h"
-#include "driver/result_check.h"
+#include "measure/context.h"
+#include "measure/measurement.h"
+#include "measure/plan.h"
+#include "measure/result_check.h"
 
 void write_stats_report(std::FILE* out, const run_plan& plan, const measurement& m,
                         const run_check& check, const run_context& context);

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/loop.h"
-#include "driver/measurement.h"
+#include "engines/loop.h"
+#include "measure/measurement.h"
 
 struct run_watcher {
     virtual ~run_watcher() = default;

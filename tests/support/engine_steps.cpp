@@ -1,6 +1,6 @@
 #include "engine_steps.h"
 
-#include "driver/result_check.h"
+#include "measure/result_check.h"
 
 namespace {
 

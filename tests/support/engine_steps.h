@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/fast_engine.h"
-#include "driver/loop.h"
+#include "engines/fast_engine.h"
+#include "engines/loop.h"
 
 class engine_steps {
   public:

@@ -1,6 +1,6 @@
 #include "level_runs.h"
 
-#include "driver/builtin_term.h"
+#include "measure/builtin_term.h"
 
 std::string level_text(int n) {
     std::string term(static_cast<size_t>(level_length(n)) + 1, '\0');

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/loop.h"
+#include "engines/loop.h"
 
 // The text of T(n), n >= 1, without its NUL.
 std::string level_text(int n);

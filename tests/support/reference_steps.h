@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/engine.h"
-#include "driver/fast_engine.h"
-#include "driver/loop.h"
+#include "engines/engine.h"
+#include "engines/fast_engine.h"
+#include "engines/loop.h"
 
 class reference_steps {
   public:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "loop.h"
+#include "engines/loop.h"
 #include "plan.h"
 
 // What a record is checked against.

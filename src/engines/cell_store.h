@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "mapped_buffer.h"
+#include "platform/mapped_buffer.h"
 
 inline constexpr char group_mark = '(';
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "mapped_buffer.h"
+#include "platform/mapped_buffer.h"
 
 class text_buffer {
   public:

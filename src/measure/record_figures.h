@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "builtin_term.h"
-#include "loop.h"
+#include "engines/loop.h"
 
 struct record_figure {
     int64_t run_record::*value;  // null for the steps per head byte, one figure a byte

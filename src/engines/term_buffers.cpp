@@ -1,7 +1,7 @@
 #include "term_buffers.h"
 
 #include "buffers.h"
-#include "machine.h"
+#include "platform/machine.h"
 
 term_buffers::term_buffers(int64_t capacity, int count, buffer_home home)
     : capacity_(capacity), count_(count) {

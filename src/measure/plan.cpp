@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cell_store.h"
-#include "cell_text.h"
-#include "fast_engine.h"
-#include "machine.h"
+#include "engines/cell_store.h"
+#include "engines/cell_text.h"
+#include "engines/fast_engine.h"
+#include "platform/machine.h"
 
 run_plan plan_of_level(const run_plan& plan, int level) {
     run_plan level_plan = plan;

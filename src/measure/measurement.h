@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine.h"
-#include "loop.h"
+#include "engines/engine.h"
+#include "engines/loop.h"
 #include "plan.h"
 #include "run_times.h"
 

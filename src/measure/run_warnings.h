@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "context.h"
-#include "loop.h"
+#include "engines/loop.h"
 #include "run_times.h"
 
 // The warnings for a run, in the order of the rules: the buffers without

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 struct run_context {
     std::string cpu;          // the CPU model the system reports

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "buffers.h"
 #include "builtin_term.h"
-#include "engine.h"
-#include "loop.h"
+#include "engines/buffers.h"
+#include "engines/engine.h"
+#include "engines/loop.h"
 
 struct run_plan {
     int level = builtin_level;  // the run of T(level); 0: the term is given as bytes

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "mapped_buffer.h"
+#include "platform/mapped_buffer.h"
 
 enum class buffer_home {
     process,  // entrada and saida at their capacity, mapped at any other

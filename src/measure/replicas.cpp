@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 namespace {
 

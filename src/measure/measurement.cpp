@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "clock.h"
-#include "machine.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
 #include "replicas.h"
 #include "result_check.h"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "builtin_term.h"
-#include "engine.h"
-#include "machine.h"
+#include "engines/engine.h"
+#include "platform/machine.h"
 #include "record_figures.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "loop.h"
+#include "engines/loop.h"
 
 namespace {
 

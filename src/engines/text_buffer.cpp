@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 // A buffer at least twice as large as the one before, when the memory allows,
 // so that texts that grow step by step are mapped a few times only.

@@ -1,7 +1,7 @@
 #include "buffers.h"
 
-#include "huge_pages.h"
-#include "machine.h"
+#include "platform/huge_pages.h"
+#include "platform/machine.h"
 
 alignas(huge_page_bytes) char entrada[buffer_capacity];
 alignas(huge_page_bytes) char saida[buffer_capacity];
