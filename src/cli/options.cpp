@@ -172,8 +172,7 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
         ->type_name("PATH");
     app.add_option("--engine", values.engine,
                    "reduce with the engine NAME: copy, the benchmark's (the default), or fast")
-        ->check(CLI::IsMember({engine_name(engine_kind::copy), engine_name(engine_kind::fast)})
-                    .description(""))
+        ->check(CLI::IsMember(engine_names()).description(""))
         ->type_name("NAME");
     app.add_option("--capacity", plan.capacity, capacity_help)
         ->transform(decimal_in_range(1, std::numeric_limits<int64_t>::max()))
@@ -228,7 +227,7 @@ std::optional<std::string> engines_refusal(const run_plan& plan) {
     if (std::optional<std::string> refusal = capacity_refusal(plan.engine, plan.capacity))
         return "--capacity: " + *refusal;
     if (!plan.verify) return std::nullopt;
-    const engine_kind other = other_engine(plan.engine);
+    const engine_kind other = traits_of(plan.engine).checked_by;
     if (std::optional<std::string> refusal = capacity_refusal(other, plan.capacity))
         return "--verify: the " + std::string(engine_name(other)) +
                " engine cannot check the run: " + *refusal;

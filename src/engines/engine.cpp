@@ -2,63 +2,117 @@
 
 #include <cstring>
 
+#include "fast_engine.h"
+#include "loop.h"
 #include "platform/machine.h"
 
 namespace {
 
-// In the order of engine_kind.
+constexpr int copy_buffers = 2;
+
+class copy_reducer final : public reducer {
+  public:
+    copy_reducer(int64_t capacity, buffer_home home)
+        : reducer(engine_kind::copy, capacity), buffers_(capacity, copy_buffers, home) {}
+
+    char* term(int64_t) override { return buffers_[0]; }
+
+    // The copy engine's capacity is held to largest_copy_capacity, within 32 bits.
+    run_record run(int64_t length, int64_t max_steps, const step_observer* observer) override {
+        return reduce_term(buffers_[0], buffers_[1], static_cast<int32_t>(capacity()),
+                           static_cast<int32_t>(length), max_steps, observer);
+    }
+
+    void touch(int64_t bytes) const override {
+        for (int i = 0; i < copy_buffers; i++)
+            std::memset(buffers_[i], 0, static_cast<size_t>(bytes));
+    }
+
+    bool on_huge_pages() const override { return buffers_.on_huge_pages(); }
+
+  private:
+    term_buffers buffers_;
+};
+
+// Its cells are touched as they are made, and its text holds the initial
+// term, written before the start.
+class fast_reducer final : public reducer {
+  public:
+    fast_reducer(int64_t capacity, int64_t memory_budget) : reducer(engine_kind::fast, capacity) {
+        engine_.set_cell_budget(memory_budget);
+    }
+
+    char* term(int64_t length) override { return engine_.term(length); }
+
+    run_record run(int64_t length, int64_t max_steps, const step_observer* observer) override {
+        return engine_.reduce_own(capacity(), length, max_steps, observer);
+    }
+
+    void touch(int64_t) const override {}
+
+    // Its memory is its cells', its texts as short as its terms.
+    bool on_huge_pages() const override {
+        const char* cells = engine_.first_cell_chunk();
+        return cells != nullptr && ::on_huge_pages(cells, cell_store::chunk_bytes);
+    }
+
+  private:
+    fast_engine engine_;
+};
+
+// The copy engine's first 1,000 steps bring its code, its branches and the
+// translations of its buffers in, at the cost of a few small terms; the fast
+// engine settles with a whole run.
+constexpr int64_t copy_settling_steps = 1000;
+
 constexpr engine_traits engines[] = {
-    {.name = "copy",
-     .buffers = 2,
+    {.kind = engine_kind::copy,
+     .name = "copy",
+     .buffers = copy_buffers,
      .largest_capacity = largest_copy_capacity,
      .largest_reason = "its positions are 32-bit",
-     .copies_whole_term = true},
-    {.name = "fast",
+     .copies_whole_term = true,
+     .checked_by = engine_kind::fast,
+     .settling_steps = copy_settling_steps,
+     .make = [](int64_t capacity, buffer_home home, int64_t) -> std::unique_ptr<reducer> {
+         return std::make_unique<copy_reducer>(capacity, home);
+     }},
+    {.kind = engine_kind::fast,
+     .name = "fast",
      .buffers = 0,
      .largest_capacity = largest_fast_capacity,
      .largest_reason = "the lengths a step computes stay within 63 bits",
-     .copies_whole_term = false},
+     .copies_whole_term = false,
+     .checked_by = engine_kind::copy,
+     .settling_steps = no_step_limit,
+     .make = [](int64_t capacity, buffer_home, int64_t memory_budget) -> std::unique_ptr<reducer> {
+         return std::make_unique<fast_reducer>(capacity, memory_budget);
+     }},
 };
+
+static_assert([] {
+    for (size_t i = 0; i < std::size(engines); i++)
+        if (static_cast<size_t>(engines[i].kind) != i) return false;
+    return true;
+}());
 
 }  // namespace
 
 const engine_traits& traits_of(engine_kind engine) { return engines[static_cast<int>(engine)]; }
 
+std::vector<std::string_view> engine_names() {
+    std::vector<std::string_view> names;
+    for (const engine_traits& traits : engines) names.push_back(traits.name);
+    return names;
+}
+
 std::optional<engine_kind> engine_named(std::string_view name) {
-    for (const engine_kind engine : {engine_kind::copy, engine_kind::fast})
-        if (name == engine_name(engine)) return engine;
+    for (const engine_traits& traits : engines)
+        if (name == traits.name) return traits.kind;
     return std::nullopt;
 }
 
-reducer::reducer(engine_kind engine, int64_t capacity, buffer_home home, int64_t memory_budget)
-    : engine_(engine), capacity_(capacity) {
-    if (engine == engine_kind::copy) buffers_.emplace(capacity, traits_of(engine).buffers, home);
-    fast_.set_cell_budget(memory_budget);
-}
-
-char* reducer::term(int64_t length) {
-    return engine_ == engine_kind::fast ? fast_.term(length) : (*buffers_)[0];
-}
-
-run_record reducer::run(int64_t length, int64_t max_steps, const step_observer* observer) {
-    if (engine_ == engine_kind::fast)
-        return fast_.reduce_own(capacity_, length, max_steps, observer);
-    // The copy engine's capacity is held to largest_copy_capacity, within 32 bits.
-    return reduce_term((*buffers_)[0], (*buffers_)[1], static_cast<int32_t>(capacity_),
-                       static_cast<int32_t>(length), max_steps, observer);
-}
-
-// The fast engine's cells are touched as they are made, and its text holds
-// the initial term, written before the start.
-void reducer::touch(int64_t bytes) const {
-    if (engine_ == engine_kind::fast) return;
-    for (int i = 0; i < traits_of(engine_).buffers; i++)
-        std::memset((*buffers_)[i], 0, static_cast<size_t>(bytes));
-}
-
-bool reducer::on_huge_pages() const {
-    if (buffers_) return buffers_->on_huge_pages();
-    // The fast engine's memory is its cells', its texts as short as its terms.
-    const char* cells = fast_.first_cell_chunk();
-    return cells != nullptr && ::on_huge_pages(cells, cell_store::chunk_bytes);
+std::unique_ptr<reducer> make_reducer(engine_kind engine, int64_t capacity, buffer_home home,
+                                      int64_t memory_budget) {
+    return traits_of(engine).make(capacity, home, memory_budget);
 }

@@ -1,20 +1,24 @@
-// The two engines: what each is, the buffers it takes, how far its capacity
-// reaches, and the one way to run either on buffers of its own.
+// The engines, in one table: what each is, how far its capacity reaches, and
+// the one way to run any of them on buffers of its own. A new engine is a row
+// of the table and a class of reducer (engine.cpp).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
-#include "fast_engine.h"
-#include "loop.h"
+#include "run_record.h"
 #include "term_buffers.h"
 
-// The copy engine, reduce_term, is the benchmark's; the fast engine,
-// reduce_term_fast, reduces terms far past its reach.
+// In the order of the table's rows.
 enum class engine_kind { copy, fast };
 
+class reducer;
+
 struct engine_traits {
+    engine_kind kind;
     const char* name;  // as --engine takes it and the reports give it
     // Term buffers of the capacity: the copy engine's two; none for the fast
     // engine, whose capacity bounds its terms' length, and whose texts are
@@ -23,52 +27,60 @@ struct engine_traits {
     int64_t largest_capacity;    // the largest capacity its positions and its record take
     const char* largest_reason;  // why it is the largest
     bool copies_whole_term;      // whether every step writes the whole term again
+    engine_kind checked_by;      // the engine that checks its runs (--verify)
+    // The steps of the untimed run that settles the engine before timed
+    // runs: enough to bring its code and its memory in; no_step_limit for
+    // the whole run.
+    int64_t settling_steps;
+    // The engine on buffers of its own (reducer's constructor).
+    std::unique_ptr<reducer> (*make)(int64_t capacity, buffer_home home, int64_t memory_budget);
 };
 
 const engine_traits& traits_of(engine_kind engine);
 
 inline const char* engine_name(engine_kind engine) { return traits_of(engine).name; }
 
+// Every engine's name, in the table's order.
+std::vector<std::string_view> engine_names();
+
 // The engine of that name, if there is one.
 std::optional<engine_kind> engine_named(std::string_view name);
 
-// The engine that checks a run of `engine` (--verify).
-constexpr engine_kind other_engine(engine_kind engine) {
-    return engine == engine_kind::copy ? engine_kind::fast : engine_kind::copy;
-}
-
 // An engine with the buffers it runs on, both kept from run to run: the pages
 // of the buffers stay committed, and the fast engine keeps its cells, as the
-// copy engine keeps its buffers (T(10000) runs in 13 ms so, in 23 to 30 ms
-// with a new fast engine).
+// copy engine keeps its buffers.
 class reducer {
   public:
-    // Throws std::bad_alloc when a buffer cannot be mapped. The fast engine's
-    // cells take at most memory_budget bytes: past it, a run throws
-    // std::bad_alloc.
-    reducer(engine_kind engine, int64_t capacity, buffer_home home, int64_t memory_budget);
+    virtual ~reducer() = default;
 
     engine_kind engine() const { return engine_; }
     int64_t capacity() const { return capacity_; }
 
     // Where the initial term of `length` bytes goes, with its NUL, before a
-    // run; throws std::bad_alloc when the fast engine cannot have its text.
-    char* term(int64_t length);
+    // run; throws std::bad_alloc when the engine cannot hold it.
+    virtual char* term(int64_t length) = 0;
 
     // Reduces the term of `length` bytes at term(length); the record names
     // where the final term is left.
-    run_record run(int64_t length, int64_t max_steps, const step_observer* observer);
+    virtual run_record run(int64_t length, int64_t max_steps, const step_observer* observer) = 0;
 
-    // Commits the first `bytes` of every buffer by writing them.
-    void touch(int64_t bytes) const;
+    // Commits the first `bytes` of every buffer by writing them; an engine
+    // whose memory is touched as it is made has nothing to do.
+    virtual void touch(int64_t bytes) const = 0;
 
-    // Whether every buffer has huge pages behind it now; for the fast
-    // engine, the first chunk of its cells.
-    bool on_huge_pages() const;
+    // Whether every buffer has huge pages behind it now.
+    virtual bool on_huge_pages() const = 0;
+
+  protected:
+    reducer(engine_kind engine, int64_t capacity) : engine_(engine), capacity_(capacity) {}
 
   private:
     engine_kind engine_;
     int64_t capacity_;
-    std::optional<term_buffers> buffers_;  // the copy engine's
-    fast_engine fast_;
 };
+
+// The engine on buffers of its own of `capacity`. Throws std::bad_alloc when
+// a buffer cannot be mapped. The fast engine's cells take at most
+// memory_budget bytes: past it, a run throws std::bad_alloc.
+std::unique_ptr<reducer> make_reducer(engine_kind engine, int64_t capacity, buffer_home home,
+                                      int64_t memory_budget);

@@ -9,8 +9,8 @@
 
 #include "cell_store.h"
 #include "cell_text.h"
-#include "loop.h"
 #include "rewriting/rule_table.h"
+#include "run_record.h"
 #include "text_buffer.h"
 
 // The largest capacity the fast engine takes: a step at most doubles a term

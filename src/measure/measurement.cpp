@@ -26,15 +26,14 @@ void check_room(const run_record& rec, int64_t capacity) {
 measurer::measurer(const run_plan& plan) : touched_(touched_bytes(plan)) {
     const int64_t memory = available_memory_bytes();
     if (plan.replicas == 0) {
-        reducers_.push_back(
-            std::make_unique<reducer>(plan.engine, plan.capacity, buffer_home::process, memory));
+        reducers_.push_back(make_reducer(plan.engine, plan.capacity, buffer_home::process, memory));
         return;
     }
     cpus_ = cpus_available();
     cpus_.resize(static_cast<size_t>(plan.replicas));
     for (int k = 0; k < plan.replicas; k++)
-        reducers_.push_back(std::make_unique<reducer>(plan.engine, plan.capacity,
-                                                      buffer_home::mapped, memory / plan.replicas));
+        reducers_.push_back(
+            make_reducer(plan.engine, plan.capacity, buffer_home::mapped, memory / plan.replicas));
 }
 
 measurer::~measurer() = default;
@@ -46,27 +45,10 @@ measurement measurer::measure(const run_plan& plan, run_watch* watch) {
     return m;
 }
 
-namespace {
-
-// The copy engine's settling run stops here: its first steps bring the
-// code, the branches and the translations of the buffers in, at the cost of
-// a few small terms. Without it the first of --level 50 --repeat 9 took up
-// to 1.6 times the median; with it, 1.13 at most in 10 tries (Intel Xeon,
-// AMX).
-constexpr int64_t settling_steps = 1000;
-
-}  // namespace
-
 void measurer::settle(reducer& engine, const run_plan& plan) const {
-    if (plan.engine == engine_kind::copy) {
-        if (!committed_) engine.touch(touched_);
-        const int64_t steps = plan.max_steps == no_step_limit
-                                  ? settling_steps
-                                  : std::min(plan.max_steps, settling_steps);
-        run_untimed(engine, plan, steps);
-    } else {
-        run_untimed(engine, plan, plan.max_steps);
-    }
+    if (!committed_) engine.touch(touched_);
+    run_untimed(engine, plan,
+                lower_step_limit(plan.max_steps, traits_of(plan.engine).settling_steps));
     for (int w = 0; w < plan.warmup; w++) run_untimed(engine, plan, plan.max_steps);
 }
 

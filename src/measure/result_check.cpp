@@ -140,15 +140,16 @@ run_check check_set(const run_plan& plan, const std::vector<run_record>& records
 }
 
 std::string other_engine_failure(const run_plan& plan, const run_record& rec) {
-    const engine_kind other = other_engine(plan.engine);
+    const engine_kind other = traits_of(plan.engine).checked_by;
     // Kept first: at the default capacity both engines hold their terms in
     // entrada and saida, where the run of rec left its final term.
     const std::string final_term(final_text(rec));
     run_record timed = rec;
     if (rec.final_term != nullptr) timed.final_term = final_term.data();
-    reducer reference_engine(other, plan.capacity, buffer_home::process, available_memory_bytes());
-    const int64_t length = put_initial_term(plan, reference_engine.term(initial_length(plan)));
-    const run_record reference = reference_engine.run(length, plan.max_steps, nullptr);
+    const std::unique_ptr<reducer> reference_engine =
+        make_reducer(other, plan.capacity, buffer_home::process, available_memory_bytes());
+    const int64_t length = put_initial_term(plan, reference_engine->term(initial_length(plan)));
+    const run_record reference = reference_engine->run(length, plan.max_steps, nullptr);
     const std::string failure = check_same_run(timed, reference);
     if (failure.empty()) return failure;
     return "the " + std::string(engine_name(plan.engine)) + " engine's run against the " +
