@@ -234,13 +234,10 @@ TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
     for (const std::string& term :
          {copies("S(KI)Kab", more_than_a_chunk, false), copies("SKa", more_than_a_chunk, true),
           copies("()", more_than_a_chunk + 64, false)}) {
-        std::vector<char> buffer(term.begin(), term.end());
-        buffer.resize(past_a_chunk_capacity);
         fast_engine engine;
         std::pair<const fast_engine*, int64_t> watch{&engine, 0};
         const step_observer observer{count_live_cells, &watch, false};
-        engine.reduce(buffer.data(), static_cast<int64_t>(buffer.size()),
-                      static_cast<int64_t>(term.size()), 1, &observer);
+        reduce_text(engine, term, past_a_chunk_capacity, 1, &observer);
         EXPECT_GT(watch.second, cell_store::chunk_cells) << term.substr(0, 20);
         EXPECT_EQ(engine.live_cells(), 0);
     }
@@ -249,11 +246,10 @@ TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
 // YI becomes I(YI), then (YI), then YI again: the cells of one cycle are
 // reused by the next.
 TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
-    char buffer[16] = "YI";
     fast_engine engine;
     std::pair<const fast_engine*, int64_t> watch{&engine, 0};
     const step_observer observer{count_live_cells, &watch, false};
-    const run_record rec = engine.reduce(buffer, sizeof buffer, 2, 10000000, &observer);
+    const run_record rec = reduce_text(engine, "YI", 16, 10000000, &observer);
     EXPECT_EQ(rec.stop, stop_reason::max_steps);
     EXPECT_EQ(rec.steps, 10000000);
     EXPECT_LE(watch.second, 8);
@@ -266,12 +262,10 @@ TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
     fast_engine engine;
     for (const int n : {1, 2, 3, 7, 50, 1000}) {
         SCOPED_TRACE("T(" + std::to_string(n) + ")");
-        std::string text = level_text(n);
         std::pair<const fast_engine*, int64_t> watch{&engine, 0};
         const step_observer observer{count_live_cells, &watch, false};
         const run_record rec =
-            engine.reduce(text.data(), level_peak_length(n) + 1, static_cast<int64_t>(text.size()),
-                          no_step_limit, &observer);
+            reduce_text(engine, level_text(n), level_peak_length(n) + 1, no_step_limit, &observer);
         EXPECT_EQ(rec.stop, stop_reason::done);
         EXPECT_EQ(watch.second, level_peak_cells(n));
     }
@@ -297,7 +291,7 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
     text_watch watch;
     const step_observer observer{text_watch::keep, &watch, true};
     std::copy_n("YSSS", 5, engine.term(4));
-    const run_record rec = engine.reduce_own(capacity, 4, no_step_limit, &observer);
+    const run_record rec = engine.reduce(capacity, 4, no_step_limit, &observer);
     EXPECT_EQ(rec.stop, stop_reason::memory);
     EXPECT_EQ(rec.final_term, nullptr);
     EXPECT_EQ(rec.memory_available, budget);
@@ -312,7 +306,7 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
     EXPECT_EQ(engines.fast_record().final_length, static_cast<int64_t>(watch.terms.back().size()));
 
     std::copy_n("SKKa", 5, engine.term(4));
-    const run_record next = engine.reduce_own(capacity, 4, no_step_limit, nullptr);
+    const run_record next = engine.reduce(capacity, 4, no_step_limit, nullptr);
     EXPECT_EQ(next.stop, stop_reason::done);
     ASSERT_NE(next.final_term, nullptr);
     EXPECT_EQ(std::string(next.final_term), "a");
@@ -324,15 +318,12 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
 TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
     fast_engine engine;
     engine.set_cell_budget(cell_store::chunk_bytes);
-    std::string large = level_text(6000);
-    EXPECT_THROW(engine.reduce(large.data(), level_peak_length(6000) + 1,
-                               static_cast<int64_t>(large.size()), no_step_limit, nullptr),
-                 std::bad_alloc);
+    EXPECT_THROW(
+        reduce_text(engine, level_text(6000), level_peak_length(6000) + 1, no_step_limit, nullptr),
+        std::bad_alloc);
     EXPECT_EQ(engine.live_cells(), 0);
-    std::string small = level_text(1000);
     const run_record rec =
-        engine.reduce(small.data(), level_peak_length(1000) + 1, static_cast<int64_t>(small.size()),
-                      no_step_limit, nullptr);
+        reduce_text(engine, level_text(1000), level_peak_length(1000) + 1, no_step_limit, nullptr);
     EXPECT_EQ(check_level_run(rec, 1000), "");
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,9 +13,9 @@ namespace {
 // T(10000) peaks at 1.55 GB of text, far past the copy engine's buffers.
 TEST(FastFullRun, TenThousandLevels) {
     constexpr int64_t capacity = 2000000000;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    const int32_t length = write_level(buffer.get(), 10000);
-    const run_record rec = reduce_term_fast(buffer.get(), capacity, length, no_step_limit, nullptr);
+    fast_engine engine;
+    const int32_t length = write_level(engine.term(level_length(10000)), 10000);
+    const run_record rec = engine.reduce(capacity, length, no_step_limit, nullptr);
     EXPECT_EQ(rec.stop, stop_reason::done);
     EXPECT_EQ(rec.steps, 109999);
     EXPECT_EQ(rec.peak_length, 1550125012);

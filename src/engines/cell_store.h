@@ -24,11 +24,6 @@ struct cell {
 // Bytes of the text of the list that starts at `list` (null: the empty list).
 inline int64_t list_length(const cell* list) { return list == nullptr ? 0 : list->length; }
 
-// Bytes of the text of the item that `item` holds: a group counts its parentheses.
-inline int64_t item_length(const cell* item) {
-    return item->atom == group_mark ? 2 + list_length(item->content) : 1;
-}
-
 // Makes and frees cells from chunks of its own, and counts them. A cell freed
 // is reused by the next one made, so a term that stays small stays in the
 // same few chunks however long it runs. A chunk is 2 MiB of mapped memory on

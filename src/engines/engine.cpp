@@ -13,7 +13,7 @@ constexpr int copy_buffers = 2;
 class copy_reducer final : public reducer {
   public:
     copy_reducer(int64_t capacity, buffer_home home)
-        : reducer(engine_kind::copy, capacity), buffers_(capacity, copy_buffers, home) {}
+        : reducer(capacity), buffers_(capacity, copy_buffers, home) {}
 
     char* term(int64_t) override { return buffers_[0]; }
 
@@ -38,14 +38,14 @@ class copy_reducer final : public reducer {
 // term, written before the start.
 class fast_reducer final : public reducer {
   public:
-    fast_reducer(int64_t capacity, int64_t memory_budget) : reducer(engine_kind::fast, capacity) {
+    fast_reducer(int64_t capacity, int64_t memory_budget) : reducer(capacity) {
         engine_.set_cell_budget(memory_budget);
     }
 
     char* term(int64_t length) override { return engine_.term(length); }
 
     run_record run(int64_t length, int64_t max_steps, const step_observer* observer) override {
-        return engine_.reduce_own(capacity(), length, max_steps, observer);
+        return engine_.reduce(capacity(), length, max_steps, observer);
     }
 
     void touch(int64_t) const override {}

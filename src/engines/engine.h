@@ -53,7 +53,6 @@ class reducer {
   public:
     virtual ~reducer() = default;
 
-    engine_kind engine() const { return engine_; }
     int64_t capacity() const { return capacity_; }
 
     // Where the initial term of `length` bytes goes, with its NUL, before a
@@ -72,10 +71,9 @@ class reducer {
     virtual bool on_huge_pages() const = 0;
 
   protected:
-    reducer(engine_kind engine, int64_t capacity) : engine_(engine), capacity_(capacity) {}
+    explicit reducer(int64_t capacity) : capacity_(capacity) {}
 
   private:
-    engine_kind engine_;
     int64_t capacity_;
 };
 

@@ -204,25 +204,25 @@ char* fast_engine::term(int64_t length) {
     return room;
 }
 
-run_record fast_engine::reduce(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
+run_record fast_engine::reduce(int64_t capacity, int64_t length, int64_t max_steps,
                                const step_observer* observer) {
-    return run(buffer, capacity, length, max_steps, observer, buffer);
-}
-
-run_record fast_engine::reduce_own(int64_t capacity, int64_t length, int64_t max_steps,
-                                   const step_observer* observer) {
-    return run(text_.data(), capacity, length, max_steps, observer, nullptr);
-}
-
-// The final term goes to `out`, or to the engine's own text when out is null.
-run_record fast_engine::run(const char* term, int64_t capacity, int64_t length, int64_t max_steps,
-                            const step_observer* observer, char* out) {
     run_record rec = open_record(length);
     const int64_t made_before = store_.made_cells();
     const int64_t step_limit = counted_step_limit(max_steps);
     int64_t text_bytes = 0;
+    // Whether the step limit or the record's stops the run before one more
+    // step from a term of `length` bytes, once its head is known to step.
+    const auto limit_stops_step = [&] {
+        if (rec.steps == step_limit)
+            rec.stop = stop_at_step_limit(max_steps, rec.steps);
+        else if (!counts_step(rec, length, 0))
+            rec.stop = stop_reason::record_limit;
+        else
+            return false;
+        return true;
+    };
     try {
-        if (cell* items = parse_items(store_, term, length, parse_space_); items != nullptr)
+        if (cell* items = parse_items(store_, text_.data(), length, parse_space_); items != nullptr)
             segments_.push_back(items);
         for (;;) {
             if (length <= 1) {
@@ -232,11 +232,8 @@ run_record fast_engine::run(const char* term, int64_t capacity, int64_t length, 
             const char head = segments_.back()->atom;
             int64_t next;
             if (head == group_mark) {
-                if (rec.steps == step_limit || !counts_step(rec, length, 0)) [[unlikely]] {
-                    rec.stop = rec.steps == step_limit ? stop_at_step_limit(max_steps, rec.steps)
-                                                       : stop_reason::record_limit;
+                if (limit_stops_step()) [[unlikely]]
                     break;
-                }
                 unwrap();
                 next = length - 2;
             } else {
@@ -250,11 +247,8 @@ run_record fast_engine::run(const char* term, int64_t capacity, int64_t length, 
                     rec.stop = stop_reason::missing_items;
                     break;
                 }
-                if (rec.steps == step_limit || !counts_step(rec, length, 0)) [[unlikely]] {
-                    rec.stop = rec.steps == step_limit ? stop_at_step_limit(max_steps, rec.steps)
-                                                       : stop_reason::record_limit;
+                if (limit_stops_step()) [[unlikely]]
                     break;
-                }
                 next = length - found.length + result_length(found, rule);
                 if (next >= capacity) [[unlikely]] {
                     rec.stop = stop_reason::capacity;
@@ -284,9 +278,7 @@ run_record fast_engine::run(const char* term, int64_t capacity, int64_t length, 
                 observer->after_step(observer->context, rec.steps, head, text, length);
             }
         }
-        char* final_room = out;
-        if (final_room == nullptr && rec.stop != stop_reason::memory)
-            final_room = text_.room(length + 1);
+        char* const final_room = rec.stop == stop_reason::memory ? nullptr : text_.room(length + 1);
         if (final_room != nullptr) {
             *write_term(final_room) = '\0';
             text_bytes += length + 1;
@@ -302,10 +294,4 @@ run_record fast_engine::run(const char* term, int64_t capacity, int64_t length, 
     rec.moved_bytes =
         (store_.made_cells() - made_before) * static_cast<int64_t>(sizeof(cell)) + text_bytes;
     return rec;
-}
-
-run_record reduce_term_fast(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
-                            const step_observer* observer) {
-    fast_engine engine;
-    return engine.reduce(buffer, capacity, length, max_steps, observer);
 }

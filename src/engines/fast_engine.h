@@ -52,10 +52,6 @@ inline constexpr int largest_step_cells = [] {
 
 class fast_engine {
   public:
-    // As reduce_term_fast.
-    run_record reduce(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
-                      const step_observer* observer);
-
     // Room for the initial term of `length` bytes and its NUL in the engine's
     // own text; throws std::bad_alloc when it cannot be had.
     char* term(int64_t length);
@@ -66,15 +62,16 @@ class fast_engine {
     // written: the initial term, the observer's, the final term. A text that
     // cannot be had (text_buffer::room) stops the run for memory when the
     // observer asks for it, and leaves final_term null.
-    run_record reduce_own(int64_t capacity, int64_t length, int64_t max_steps,
-                          const step_observer* observer);
+    run_record reduce(int64_t capacity, int64_t length, int64_t max_steps,
+                      const step_observer* observer);
 
     // The most bytes of cells the engine maps; a run that would need more
     // throws std::bad_alloc.
     void set_cell_budget(int64_t bytes) { store_.set_budget(bytes); }
 
     // The most bytes its own text may take, below the memory available; a
-    // text past it cannot be had.
+    // text past it cannot be had. A seam for the tests, which cannot wait
+    // for the machine's memory to run out.
     void set_text_budget(int64_t bytes) { text_.set_limit(bytes); }
 
     // The cells alive now: during a run, the term's; after it, none.
@@ -94,8 +91,6 @@ class fast_engine {
         int64_t length;                           // bytes of the head and the items
     };
 
-    run_record run(const char* term, int64_t capacity, int64_t length, int64_t max_steps,
-                   const step_observer* observer, char* out);
     bool find_items(int items, rule_items* found) const;
     int64_t result_length(const rule_items& found, int rule) const;
     void rewrite(const rule_items& found, int rule);
@@ -111,11 +106,3 @@ class fast_engine {
     std::vector<const cell*> resume_after_;
     text_buffer text_;
 };
-
-// Reduces the term of `length` bytes at the start of `buffer` (capacity bytes,
-// the term NUL-terminated and balanced, shorter than capacity) as reduce_term
-// does, and leaves the final term and its NUL at the start of the same buffer;
-// the record's final_term points there. The capacity is not bound to 2^30,
-// but to largest_fast_capacity.
-run_record reduce_term_fast(char* buffer, int64_t capacity, int64_t length, int64_t max_steps,
-                            const step_observer* observer);

@@ -21,7 +21,6 @@ class term_buffers {
 
     // Buffer 0 holds the initial term.
     char* operator[](int index) const { return buffers_[index]; }
-    int64_t capacity() const { return capacity_; }
 
     // Whether every buffer has huge pages behind it now (pages come with the
     // first touch).

@@ -46,7 +46,6 @@ void engine_steps::check_step(void* context, int64_t step, char head, const char
 std::string engine_steps::compare(std::string_view term, int32_t capacity, int64_t max_steps) {
     current_.assign(static_cast<size_t>(capacity), '\0');
     other_.assign(static_cast<size_t>(capacity), '\0');
-    fast_buffer_.assign(static_cast<size_t>(capacity), '\0');
     kept_.clear();
     kept_ends_.clear();
     difference_.clear();
@@ -58,18 +57,16 @@ std::string engine_steps::compare(std::string_view term, int32_t capacity, int64
     copy_ =
         reduce_term(current_.data(), other_.data(), capacity, length, max_steps, &copy_observer);
 
-    term.copy(fast_buffer_.data(), term.size());
     const step_observer fast_observer{check_step, this};
-    fast_ = engine_.reduce(fast_buffer_.data(), capacity, length, max_steps, &fast_observer);
+    fast_ = reduce_text(engine_, term, capacity, max_steps, &fast_observer);
 
     if (!difference_.empty()) return difference_;
     if (fast_steps_ != static_cast<int64_t>(kept_ends_.size()))
         return "the fast engine took " + std::to_string(fast_steps_) + " steps, the copy engine " +
                std::to_string(kept_ends_.size());
     if (const std::string check = check_same_run(fast_, copy_); !check.empty()) return check;
-    if (fast_.final_term != fast_buffer_.data() ||
-        fast_buffer_[static_cast<size_t>(fast_.final_length)] != '\0')
-        return "the fast engine's final term is not at the start of its buffer with its NUL";
+    if (fast_.final_term == nullptr || fast_.final_term[fast_.final_length] != '\0')
+        return "the fast engine's final term is not held with its NUL";
     if (engine_.live_cells() != 0)
         return "the fast engine left " + std::to_string(engine_.live_cells()) + " cells alive";
     return "";

@@ -11,17 +11,28 @@
 #include "engines/fast_engine.h"
 #include "engines/loop.h"
 
+// The fast engine on a term given as text (balanced, with no NUL), as a
+// program runs it: the term put in the engine's own text and reduced there.
+inline run_record reduce_text(fast_engine& engine, std::string_view term, int64_t capacity,
+                              int64_t max_steps, const step_observer* observer) {
+    const int64_t length = static_cast<int64_t>(term.size());
+    char* const text = engine.term(length);
+    term.copy(text, term.size());
+    text[length] = '\0';
+    return engine.reduce(capacity, length, max_steps, observer);
+}
+
 class engine_steps {
   public:
     // Runs both engines on term (balanced, with no NUL) in buffers of
     // capacity bytes under max_steps (a limit or no_step_limit). Returns the
     // first way the fast engine's run differs from the copy engine's: the
-    // term after a step, the number of steps, the record, the place of its
+    // term after a step, the number of steps, the record, the NUL of its
     // final term, or cells left alive; "" where they ran the same.
     std::string compare(std::string_view term, int32_t capacity, int64_t max_steps);
 
     // The records of the last comparison; their final terms stay in the
-    // object's buffers until the next.
+    // object's buffers and engine until the next.
     const run_record& copy_record() const { return copy_; }
     const run_record& fast_record() const { return fast_; }
 
@@ -32,7 +43,7 @@ class engine_steps {
     // The copy engine's step (from 1) as it was kept: its head, then its term.
     std::string_view kept_step(int64_t step) const;
 
-    std::vector<char> current_, other_, fast_buffer_;
+    std::vector<char> current_, other_;
     fast_engine engine_;
     // After each step of the copy engine, its head and term, one after the
     // other in kept_, each ending at its kept_ends_: one string, not one a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine_steps.h"
 #include "reference_reducer.h"
 
 namespace {
@@ -141,7 +142,7 @@ std::string reference_steps::compare(engine_kind engine, std::string_view term, 
         other_.assign(static_cast<size_t>(capacity), '\0');
         rec = reduce_term(current_.data(), other_.data(), capacity, length, max_steps, &observer);
     } else {
-        rec = fast_.reduce(current_.data(), capacity, length, max_steps, &observer);
+        rec = reduce_text(fast_, term, capacity, max_steps, &observer);
     }
     if (!difference_.empty()) return difference_;
     if (rec.initial_length != length) return figure("initial length", rec.initial_length, length);
