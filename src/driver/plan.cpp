@@ -97,7 +97,7 @@ std::optional<std::string> memory_refusal(const run_plan& plan) {
 std::optional<std::string> replicas_refusal(const run_plan& plan) {
     if (plan.replicas == 0) return std::nullopt;
     const int64_t each = memory_need(plan, plan.engine);
-    const int64_t memory = available_memory_bytes();
+    const int64_t memory = memory_to_be_had();
     if (each <= memory / plan.replicas) return std::nullopt;
     return std::to_string(plan.replicas) + " copies touch " +
            (each > INT64_MAX / plan.replicas ? "more than 2^63"

@@ -68,6 +68,6 @@ std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity
 // machine's memory.
 std::optional<std::string> memory_refusal(const run_plan& plan);
 
-// Why the plan's replicas cannot run: they would touch more memory than is
-// available (memory_need each).
+// Why the plan's replicas cannot run: they would touch more memory than can
+// be had (memory_need each, against memory_to_be_had).
 std::optional<std::string> replicas_refusal(const run_plan& plan);
