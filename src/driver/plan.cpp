@@ -50,8 +50,8 @@ int64_t memory_need(const run_plan& plan, engine_kind engine) {
                parse_space::bytes_for_groups(7 * int64_t{n});
     // Known before the term is read: its cells bounded by the capacity alone.
     const int64_t cells = plan.capacity - 1;
-    // Within 63 bits: the capacity is at most largest_fast_capacity, which a
-    // need beyond the memory shows as large as it is.
+    // Past 2^63 - 1 for a capacity of more than a 33rd of it, however short
+    // the term.
     if (cells > (INT64_MAX - plan.capacity) / cell_bytes) return INT64_MAX;
     return cells * cell_bytes + plan.capacity;
 }
@@ -94,14 +94,16 @@ std::optional<std::string> memory_refusal(const run_plan& plan) {
            "), and this machine has " + std::to_string(memory) + " bytes of memory";
 }
 
+// A figure past 63 bits is not given: memory_need's INT64_MAX stands for it.
 std::optional<std::string> replicas_refusal(const run_plan& plan) {
     if (plan.replicas == 0) return std::nullopt;
     const int64_t each = memory_need(plan, plan.engine);
     const int64_t memory = memory_to_be_had();
     if (each <= memory / plan.replicas) return std::nullopt;
     return std::to_string(plan.replicas) + " copies touch " +
-           (each > INT64_MAX / plan.replicas ? "more than 2^63"
+           (each > INT64_MAX / plan.replicas ? "more than 2^63 - 1"
                                              : std::to_string(plan.replicas * each)) +
-           " bytes, " + std::to_string(each) + " each, and " + std::to_string(memory) +
-           " bytes of memory are available";
+           " bytes, " +
+           (each == INT64_MAX ? "each more than 2^63 - 1" : std::to_string(each) + " each") +
+           ", and " + std::to_string(memory) + " bytes of memory are available";
 }

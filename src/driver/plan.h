@@ -51,7 +51,7 @@ int64_t touched_bytes(const run_plan& plan);
 // largest, the cells at the peak are known (level_peak_cells) and the text
 // is the initial term's; for a term given as bytes, each cell alive holds a
 // byte of the term at least, so the cells are fewer than the capacity, and
-// the text is at most the capacity.
+// the text is at most the capacity. INT64_MAX when it passes 2^63 - 1.
 int64_t memory_need(const run_plan& plan, engine_kind engine);
 
 // The memory the fast engine needs before its first step: the cells and the
