@@ -1,7 +1,7 @@
 // The command line at the edges of what the system gives it: threads that
-// cannot be started, a small stack, a file far past the capacity, an
-// address-space limit, and the signals that end a run while it writes files
-// that must stay whole.
+// cannot be started, a small stack, a file far past the capacity or the
+// memory, an address-space limit, and the signals that end a run while it
+// writes files that must stay whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,16 +17,21 @@
 #include <thread>
 #include <vector>
 
+#include "driver/fast_engine.h"
 #include "driver/machine.h"
 #include "reduz_process.h"
 #include "reports.h"
 
 namespace {
 
-// reduz with args under the shell's `ulimit LIMIT`.
-process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
-                                  reduz_executable()};
+// reduz with args under the shell's `ulimit LIMIT`, its standard input the
+// output of the shell command `feed` when there is one.
+process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args,
+                                 const std::string& feed = "") {
+    std::vector<std::string> argv{
+        "/bin/sh", "-c",
+        "ulimit " + limit + " && " + (feed.empty() ? "" : feed + " | ") + "exec \"$0\" \"$@\"",
+        reduz_executable()};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv);
 }
@@ -88,11 +93,13 @@ constexpr int64_t room_kb = 300000;
 struct memory_limit_case {
     const char* name;
     std::vector<std::string> args;
-    int cpus;  // the CPUs the case needs
+    std::string feed;  // the shell command whose output is the standard input; "" for none
+    int cpus;          // the CPUs the case needs
     int exit_status;
     // A regular expression of the message after "reduz: error: ": its first
     // group the bytes needed, its second the memory it says can be had.
     std::string err;
+    int64_t most_past;  // how far past that memory the need may go
 };
 
 std::ostream& operator<<(std::ostream& out, const memory_limit_case& c) { return out << c.name; }
@@ -109,7 +116,7 @@ TEST_P(CliMemoryLimit, QuotesWhatTheLimitLeaves) {
     const memory_limit_case& c = GetParam();
     if (static_cast<int>(cpus_available().size()) < c.cpus) GTEST_SKIP() << "too few CPUs";
     static const int64_t limit_kb = least_loading_limit_kb() + room_kb;
-    const process_result r = run_reduz_limited("-v " + std::to_string(limit_kb), c.args);
+    const process_result r = run_reduz_limited("-v " + std::to_string(limit_kb), c.args, c.feed);
     EXPECT_EQ(r.exit_status, c.exit_status);
     EXPECT_EQ(reported_term(r.out).value_or(""), "") << r.out;
     std::smatch figures;
@@ -119,28 +126,44 @@ TEST_P(CliMemoryLimit, QuotesWhatTheLimitLeaves) {
     const int64_t quoted = std::stoll(figures[2]);
     EXPECT_LE(quoted, limit_kb * 1024);
     EXPECT_GT(need, quoted);
+    EXPECT_LE(need - quoted, c.most_past);
 }
 
+// A term without end is read only until its need, 33 bytes a byte (a cell
+// and the byte itself), passes what can be had: by a MiB of it at most.
 // YSSS's term after 114 steps is 496,740,421 bytes long. Two copies of a
 // term with a capacity of a 33rd of the room would each take about all of
 // it.
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliMemoryLimit,
     testing::Values(
+        memory_limit_case{"InputWithoutEnd",
+                          {"--engine", "fast", "--capacity", std::to_string(largest_fast_capacity),
+                           "--file", "-"},
+                          "tr '\\000' a </dev/zero 2>/dev/null",
+                          1,
+                          2,
+                          "the fast engine's initial term needs more than ([0-9]+) bytes \\(its "
+                          "cells and its text\\), and ([0-9]+) bytes of memory are available",
+                          33 * (int64_t{1} << 20)},
         memory_limit_case{"FinalTermPastTheLimit",
                           {"--engine", "fast", "--term", "YSSS", "--capacity", "1073741824",
                            "--max-steps", "114"},
+                          "",
                           1,
                           1,
                           "the final term has ([0-9]+) bytes, whose text cannot be held: ([0-9]+) "
-                          "bytes of memory are available"},
+                          "bytes of memory are available",
+                          INT64_MAX},
         memory_limit_case{"CopiesPastTheLimit",
                           {"--engine", "fast", "--term", "K", "--capacity",
                            std::to_string(room_kb * 1024 / 33), "--copies", "2"},
+                          "",
                           2,
                           2,
                           "--copies: 2 copies touch ([0-9]+) bytes, [0-9]+ each, and ([0-9]+) "
-                          "bytes of memory are available"}),
+                          "bytes of memory are available",
+                          INT64_MAX}),
     [](const testing::TestParamInfo<memory_limit_case>& info) {
         return std::string(info.param.name);
     });
