@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -49,22 +50,32 @@ int least_loading_limit_kb() {
 
 // Under limits of address space from tight to loose, each copy's thread
 // creation fails in turn: every such run ends with status 1 and the reason,
-// having reported nothing, and never aborts.
+// having reported nothing, and never aborts. Where the limit leaves less
+// than the copies' buffers, they are refused before they start. Up to 8
+// copies, as many as there are CPUs.
 TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer takes more address space than any such limit";
 #endif
+    const std::string copies = std::to_string(std::min<size_t>(8, cpus_available().size()));
     int failed_to_start = 0;
     for (int kb = least_loading_limit_kb(); kb <= 450000; kb += 5000) {
         const process_result r = run_reduz_limited(
-            "-v " + std::to_string(kb), {"--copies", "8", "--capacity", "4096", "--level", "3"});
-        ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << kb << ": " << r.exit_status;
+            "-v " + std::to_string(kb), {"--copies", copies, "--capacity", "4096", "--level", "3"});
+        ASSERT_TRUE(r.exit_status >= 0 && r.exit_status <= 2) << kb << ": " << r.exit_status;
         if (r.exit_status == 0) continue;
         EXPECT_EQ(r.out, "") << kb;
-        if (std::regex_search(r.err, std::regex("^reduz: error: cannot start copy [1-8] of 8: ")))
+        if (r.exit_status == 2) {
+            EXPECT_TRUE(std::regex_search(
+                r.err, std::regex("^reduz: error: --copies: " + copies + " copies touch ")))
+                << kb << ": " << r.err;
+        } else if (std::regex_search(
+                       r.err,
+                       std::regex("^reduz: error: cannot start copy [0-9]+ of " + copies + ": "))) {
             failed_to_start++;
-        else
+        } else {
             EXPECT_EQ(r.err, "reduz: error: not enough memory\n") << kb;
+        }
     }
     EXPECT_GT(failed_to_start, 0);
 }
