@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "both_engines.h"
+#include "engines/fast_engine.h"
 #include "measure/builtin_term.h"
 #include "platform/machine.h"
 #include "reduz_process.h"
@@ -141,7 +142,9 @@ int largest_level_within(int64_t bytes) {
 
 // Two copies of a fast run of a term, whose cells at most one a byte of its
 // capacity, 32 bytes each, and its text of at most the capacity, take more
-// than the memory available, where one would fit. A sweep's buffers are
+// than the memory available, where one would fit; with a capacity of 2 * 10^17
+// each copy's is 6,599,999,999,999,999,968 bytes, the two's past 2^63 - 1,
+// and with the largest capacity each one's past it. A sweep's buffers are
 // sized by its largest level, wherever it stands in the list: the copy
 // engine's, at its largest capacity, as many copies as exceed the memory
 // available, where this machine has the CPUs for them.
@@ -166,6 +169,17 @@ std::vector<refusal_case> refusal_cases() {
          2,
          "--copies: 2 copies touch " + std::to_string(2 * each) + " bytes, " +
              std::to_string(each) + " each, and [0-9]+ bytes of memory are available"},
+        {"BothPast63Bits",
+         {"--engine", "fast", "--term", "K", "--capacity", "200000000000000000", "--copies", "2"},
+         2,
+         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6599999999999999968 each, and "
+         "[0-9]+ bytes of memory are available"},
+        {"EachPast63Bits",
+         {"--engine", "fast", "--term", "K", "--capacity", std::to_string(largest_fast_capacity),
+          "--copies", "2"},
+         2,
+         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, each more than 2\\^63 - 1, and "
+         "[0-9]+ bytes of memory are available"},
         {"WithTrace", {"--copies", "2", "--trace"}, 2, "--trace excludes --copies"},
         {"WithProfile", {"--copies", "2", "--profile", "p.csv"}, 2, "--profile excludes --copies"},
         {"WithProgress", {"--copies", "2", "--progress"}, 2, "--progress excludes --copies"},

@@ -1,58 +1,81 @@
 // The command line at the edges of what the system gives it: threads that
-// cannot be started, a small stack, a file far past the capacity, and the
-// signals that end a run while it writes files that must stay whole.
+// cannot be started, a small stack, a file far past the capacity or the
+// memory, an address-space limit, and the signals that end a run while it
+// writes files that must stay whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engines/fast_engine.h"
+#include "platform/machine.h"
 #include "reduz_process.h"
 #include "reports.h"
 
 namespace {
 
-// reduz with args under the shell's `ulimit LIMIT`.
-process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
-                                  reduz_executable()};
+// reduz with args under the shell's `ulimit LIMIT`, its standard input the
+// output of the shell command `feed` when there is one.
+process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args,
+                                 const std::string& feed = "") {
+    std::vector<std::string> argv{
+        "/bin/sh", "-c",
+        "ulimit " + limit + " && " + (feed.empty() ? "" : feed + " | ") + "exec \"$0\" \"$@\"",
+        reduz_executable()};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv);
 }
 
-// Under limits of address space from tight to loose, each copy's thread
-// creation fails in turn: every such run ends with status 1 and the reason,
-// having reported nothing, and never aborts. One copy a CPU this process may
-// use, however few.
-TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer takes more address space than any such limit";
-#endif
-    // Below some limit the program cannot even be loaded, its two buffers
-    // being 200 MB of its own.
+// The least limit of address space, in kB and in steps of 5000, under which
+// the program loads at all, its two buffers being 200 MB of its own; 400000
+// where none up to there does.
+int least_loading_limit_kb() {
     int kb = 200000;
     while (kb < 400000 &&
            run_reduz_limited("-v " + std::to_string(kb), {"--version"}).exit_status != 0)
         kb += 5000;
+    return kb;
+}
+
+// Under limits of address space from tight to loose, each copy's thread
+// creation fails in turn: every such run ends with status 1 and the reason,
+// having reported nothing, and never aborts. Where the limit leaves less
+// than the copies' buffers, they are refused before they start. Up to 8
+// copies, as many as there are CPUs.
+TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer takes more address space than any such limit";
+#endif
+    const std::string copies = std::to_string(std::min<size_t>(8, cpus_available().size()));
     int failed_to_start = 0;
-    for (; kb <= 450000; kb += 5000) {
+    for (int kb = least_loading_limit_kb(); kb <= 450000; kb += 5000) {
         const process_result r = run_reduz_limited(
-            "-v " + std::to_string(kb), {"--copies", "all", "--capacity", "4096", "--level", "3"});
-        ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << kb << ": " << r.exit_status;
+            "-v " + std::to_string(kb), {"--copies", copies, "--capacity", "4096", "--level", "3"});
+        ASSERT_TRUE(r.exit_status >= 0 && r.exit_status <= 2) << kb << ": " << r.exit_status;
         if (r.exit_status == 0) continue;
         EXPECT_EQ(r.out, "") << kb;
-        if (std::regex_search(r.err,
-                              std::regex("^reduz: error: cannot start copy [0-9]+ of [0-9]+: ")))
+        if (r.exit_status == 2) {
+            EXPECT_TRUE(std::regex_search(
+                r.err, std::regex("^reduz: error: --copies: " + copies + " copies touch ")))
+                << kb << ": " << r.err;
+        } else if (std::regex_search(
+                       r.err,
+                       std::regex("^reduz: error: cannot start copy [0-9]+ of " + copies + ": "))) {
             failed_to_start++;
-        else
+        } else {
             EXPECT_EQ(r.err, "reduz: error: not enough memory\n") << kb;
+        }
     }
     EXPECT_GT(failed_to_start, 0);
 }
@@ -73,6 +96,88 @@ TEST(CliLimits, AFileIsReadOffTheStackAndRefusedAtItsFirstNul) {
     // Reading the 3 GB it may take would take seconds.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
+
+// The address space a run may take beside the program loaded, under the
+// limits of CliMemoryLimit.
+constexpr int64_t room_kb = 300000;
+
+struct memory_limit_case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string feed;  // the shell command whose output is the standard input; "" for none
+    int cpus;          // the CPUs the case needs
+    int exit_status;
+    // A regular expression of the message after "reduz: error: ": its first
+    // group the bytes needed, its second the memory it says can be had.
+    std::string err;
+    int64_t most_past;  // how far past that memory the need may go
+};
+
+std::ostream& operator<<(std::ostream& out, const memory_limit_case& c) { return out << c.name; }
+
+class CliMemoryLimit : public testing::TestWithParam<memory_limit_case> {};
+
+// Under a limit of address space far below the machine's memory, what a
+// refusal or a stop says can be had is what the limit leaves, never the
+// memory the machine has available.
+TEST_P(CliMemoryLimit, QuotesWhatTheLimitLeaves) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer takes more address space than any such limit";
+#endif
+    const memory_limit_case& c = GetParam();
+    if (static_cast<int>(cpus_available().size()) < c.cpus) GTEST_SKIP() << "too few CPUs";
+    static const int64_t limit_kb = least_loading_limit_kb() + room_kb;
+    const process_result r = run_reduz_limited("-v " + std::to_string(limit_kb), c.args, c.feed);
+    EXPECT_EQ(r.exit_status, c.exit_status);
+    EXPECT_EQ(reported_term(r.out).value_or(""), "") << r.out;
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_match(r.err, figures, std::regex("reduz: error: " + c.err + "\n")))
+        << r.err;
+    const int64_t need = std::stoll(figures[1]);
+    const int64_t quoted = std::stoll(figures[2]);
+    EXPECT_LE(quoted, limit_kb * 1024);
+    EXPECT_GT(need, quoted);
+    EXPECT_LE(need - quoted, c.most_past);
+}
+
+// A term without end is read only until its need, 33 bytes a byte (a cell
+// and the byte itself), passes what can be had: by a MiB of it at most.
+// YSSS's term after 114 steps is 496,740,421 bytes long. Two copies of a
+// term with a capacity of a 33rd of the room would each take about all of
+// it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliMemoryLimit,
+    testing::Values(
+        memory_limit_case{"InputWithoutEnd",
+                          {"--engine", "fast", "--capacity", std::to_string(largest_fast_capacity),
+                           "--file", "-"},
+                          "tr '\\000' a </dev/zero 2>/dev/null",
+                          1,
+                          2,
+                          "the fast engine's initial term needs more than ([0-9]+) bytes \\(its "
+                          "cells and its text\\), and ([0-9]+) bytes of memory are available",
+                          33 * (int64_t{1} << 20)},
+        memory_limit_case{"FinalTermPastTheLimit",
+                          {"--engine", "fast", "--term", "YSSS", "--capacity", "1073741824",
+                           "--max-steps", "114"},
+                          "",
+                          1,
+                          1,
+                          "the final term has ([0-9]+) bytes, whose text cannot be held: ([0-9]+) "
+                          "bytes of memory are available",
+                          INT64_MAX},
+        memory_limit_case{"CopiesPastTheLimit",
+                          {"--engine", "fast", "--term", "K", "--capacity",
+                           std::to_string(room_kb * 1024 / 33), "--copies", "2"},
+                          "",
+                          2,
+                          2,
+                          "--copies: 2 copies touch ([0-9]+) bytes, [0-9]+ each, and ([0-9]+) "
+                          "bytes of memory are available",
+                          INT64_MAX}),
+    [](const testing::TestParamInfo<memory_limit_case>& info) {
+        return std::string(info.param.name);
+    });
 
 // reduz with args, its standard output and error to files in dir, sent
 // `signal_number` after `delay`; returns the signal that ended it, or -1.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "engines/fast_engine.h"
@@ -61,20 +62,29 @@ TEST(FastFullRun, TheLargestCountedLevel) {
 
 // Y(aa...a) of 2^30 - 1 bytes: its cells alone, 32 bytes for each byte but
 // the ')', would take more than the machine's memory, so the run is refused
-// before it starts, where it was once killed by the kernel. Its text and the
-// parse's 32 bytes for its one group count too.
+// before it starts, where it was once killed by the kernel; and its reading
+// stops once the bytes read so far need more than can be had, each a cell
+// and itself, where it was once read whole.
 TEST(FastFullRun, InitialCellsBeyondTheMemoryAreRefused) {
     const int64_t length = (int64_t{1} << 30) - 1;
     const int64_t need = (length - 1) * 32 + length + 1 + 32;
-    if (need <= physical_memory_bytes()) GTEST_SKIP() << "this machine has the memory";
+    if (need <= memory_to_be_had()) GTEST_SKIP() << "this machine has the memory";
     const std::string term = "Y(" + std::string(static_cast<size_t>(length - 3), 'a') + ")";
     const process_result r = run_reduz(
         {"--engine", "fast", "--capacity", "1073741824", "--verify", "--file", "-"}, term);
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "reduz: error: the fast engine's initial term needs " + std::to_string(need) +
-                         " bytes (its cells and its text), and this machine has " +
-                         std::to_string(physical_memory_bytes()) + " bytes of memory\n");
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_match(
+        r.err, figures,
+        std::regex("reduz: error: the fast engine's initial term needs more than ([0-9]+) bytes "
+                   "\\(its cells and its text\\), and ([0-9]+) bytes of memory are available\n")))
+        << r.err;
+    const int64_t read_need = std::stoll(figures[1]);
+    const int64_t memory = std::stoll(figures[2]);
+    EXPECT_LE(memory, physical_memory_bytes());
+    EXPECT_GT(read_need, memory);
+    EXPECT_LT(read_need, need);
 }
 
 }  // namespace

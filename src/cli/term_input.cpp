@@ -1,6 +1,9 @@
 #include "term_input.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -9,6 +12,8 @@
 
 #include "cli_error.h"
 #include "measure/builtin_term.h"
+#include "measure/plan.h"
+#include "platform/machine.h"
 #include "rewriting/term_check.h"
 
 namespace {
@@ -18,13 +23,19 @@ constexpr size_t read_chunk = size_t{1} << 16;
 
 // The bytes of the file at path ("-": standard input), but no more than
 // limit bytes, so that a huge file is not read whole only to be refused; a
-// NUL byte is refused as soon as it is read.
-std::string read_file(const std::string& path, size_t limit) {
+// NUL byte is refused as soon as it is read, and so is a term whose bytes so
+// far, with more to follow, need more than the fast engine's `memory`.
+std::string read_file(const std::string& path, size_t limit, int64_t memory) {
     const bool from_stdin = path == "-";
     std::FILE* in = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (in == nullptr)
         throw cli_error(exit_bad_input, "cannot read " + path + ": " + std::strerror(errno));
+    const auto refuse = [&](const std::string& refusal) {
+        if (!from_stdin) std::fclose(in);
+        throw cli_error(exit_bad_input, refusal);
+    };
     std::string bytes;
+    int64_t groups = 0;
     size_t n = 0;
     do {
         const size_t start = bytes.size();
@@ -32,11 +43,14 @@ std::string read_file(const std::string& path, size_t limit) {
         n = std::fread(bytes.data() + start, 1, read_chunk, in);
         bytes.resize(start + n);
         const size_t nul = bytes.find('\0', start);
-        if (nul != std::string::npos) {
-            if (!from_stdin) std::fclose(in);
-            throw cli_error(exit_bad_input,
-                            "NUL byte in the term at offset " + std::to_string(nul));
-        }
+        if (nul != std::string::npos)
+            refuse("NUL byte in the term at offset " + std::to_string(nul));
+        groups += std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), ')');
+        // With a byte more to come, every byte read is the term's, line end
+        // or not; a term past the capacity is refused for that.
+        const int64_t need = initial_memory_need(static_cast<int64_t>(bytes.size()), groups);
+        if (bytes.size() <= limit && need > memory && std::getc(in) != EOF)
+            refuse(initial_need_refusal(need, true, memory));
     } while (n > 0 && bytes.size() <= limit);
     const bool failed = std::ferror(in) != 0;
     const int error = errno;
@@ -65,8 +79,8 @@ void load_term(cli_options& options) {
         case term_source::file: {
             // Two bytes over the capacity still tell a term that is too long,
             // whatever line end it has.
-            std::string bytes =
-                read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2);
+            std::string bytes = read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2,
+                                          fast_engine_runs(plan) ? memory_to_be_had() : INT64_MAX);
             bytes.resize(without_line_end(bytes).size());
             refuse_fault(term_text_fault(bytes, plan.capacity));
             plan.term = std::move(bytes);

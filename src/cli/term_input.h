@@ -7,5 +7,6 @@
 // text is checked; --file's is read (less one line end) into plan.term and
 // checked. Throws cli_error with exit_bad_input when the file cannot be read,
 // or when the term holds a NUL, does not fit with its NUL, or has unbalanced
-// parentheses.
+// parentheses; and, when the fast engine runs, as soon as the file's bytes
+// read so far need more memory than the run can have (memory_to_be_had).
 void load_term(cli_options& options);

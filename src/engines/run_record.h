@@ -44,7 +44,7 @@ struct run_record {
     // held (the fast engine's final term of a run that ends long, or of a
     // stop for memory), of final_length bytes all the same.
     const char* final_term = nullptr;
-    int64_t memory_available = 0;  // when final_term is null: the memory available then
+    int64_t memory_available = 0;  // when final_term is null: the memory that could be had then
     // The bytes the engine wrote or moved. The copy engine writes or moves
     // every new term and its NUL; the fast engine writes the cells it makes,
     // the initial term's included, and the text it gives the observer and

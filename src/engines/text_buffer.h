@@ -11,13 +11,14 @@
 class text_buffer {
   public:
     // Room for `bytes` bytes at data(), what it held before not kept; null
-    // when the machine has not that much memory available (memory_available()
-    // tells how much it had, this buffer's included) or gives no such mapping.
+    // when this process cannot have that much memory (memory_available()
+    // tells how much it could, this buffer's own released first:
+    // memory_to_be_had within the limit) or the system gives no such mapping.
     char* room(int64_t bytes);
 
     char* data() const { return buffer_ ? buffer_->data() : nullptr; }
 
-    // The memory available when room() last refused.
+    // The memory that could be had when room() last refused.
     int64_t memory_available() const { return memory_available_; }
 
     // The most bytes the buffer may take, below the memory available.

@@ -22,9 +22,9 @@ void check_room(const run_record& rec, int64_t capacity) {
 
 }  // namespace
 
-// The memory available now is shared between the replicas' cells.
+// The memory that can be had now is shared between the replicas' cells.
 measurer::measurer(const run_plan& plan) : touched_(touched_bytes(plan)) {
-    const int64_t memory = available_memory_bytes();
+    const int64_t memory = memory_to_be_had();
     if (plan.replicas == 0) {
         reducers_.push_back(make_reducer(plan.engine, plan.capacity, buffer_home::process, memory));
         return;

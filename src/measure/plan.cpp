@@ -50,21 +50,27 @@ int64_t memory_need(const run_plan& plan, engine_kind engine) {
                parse_space::bytes_for_groups(7 * int64_t{n});
     // Known before the term is read: its cells bounded by the capacity alone.
     const int64_t cells = plan.capacity - 1;
-    // Within 63 bits: the capacity is at most largest_fast_capacity, which a
-    // need beyond the memory shows as large as it is.
+    // Past 2^63 - 1 for a capacity of more than a 33rd of it, however short
+    // the term.
     if (cells > (INT64_MAX - plan.capacity) / cell_bytes) return INT64_MAX;
     return cells * cell_bytes + plan.capacity;
 }
 
-// At most the cells of the initial term, one for each byte but ")" (fewer
-// where small groups share their content), its text, and the parse's working
-// space for its groups.
-int64_t initial_memory_need(const run_plan& plan) {
-    const int64_t groups = plan.level > 0 ? 7 * int64_t{plan.level}
-                                          : std::count(plan.term.begin(), plan.term.end(), ')');
-    const int64_t cells =
-        plan.level > 0 ? level_length(plan.level) : static_cast<int64_t>(plan.term.size()) - groups;
-    return cells * cell_bytes + initial_length(plan) + 1 + parse_space::bytes_for_groups(groups);
+bool fast_engine_runs(const run_plan& plan) {
+    return plan.engine == engine_kind::fast || plan.verify;
+}
+
+// At most a cell for each byte but ")" (fewer where small groups share their
+// content), the text and its NUL, and the parse's working space for the
+// groups.
+int64_t initial_memory_need(int64_t length, int64_t groups) {
+    return (length - groups) * cell_bytes + length + 1 + parse_space::bytes_for_groups(groups);
+}
+
+std::string initial_need_refusal(int64_t need, bool more, int64_t memory) {
+    return std::string("the fast engine's initial term needs ") + (more ? "more than " : "") +
+           std::to_string(need) + " bytes (its cells and its text), and " + std::to_string(memory) +
+           " bytes of memory are available";
 }
 
 std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity) {
@@ -81,27 +87,33 @@ std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity
 }
 
 std::optional<std::string> memory_refusal(const run_plan& plan) {
-    const bool fast_runs = plan.engine == engine_kind::fast || plan.verify;
-    if (!fast_runs) return std::nullopt;
+    if (!fast_engine_runs(plan)) return std::nullopt;
+    if (largest_level_of(plan) == 0) {
+        const int64_t need =
+            initial_memory_need(static_cast<int64_t>(plan.term.size()),
+                                std::count(plan.term.begin(), plan.term.end(), ')'));
+        const int64_t memory = memory_to_be_had();
+        if (need <= memory) return std::nullopt;
+        return initial_need_refusal(need, false, memory);
+    }
+    const int64_t need = memory_need(plan, engine_kind::fast);
     const int64_t memory = physical_memory_bytes();
-    const bool level = largest_level_of(plan) > 0;
-    const int64_t need = level ? memory_need(plan, engine_kind::fast) : initial_memory_need(plan);
     if (need <= memory) return std::nullopt;
-    return std::string(level ? "the fast engine's run needs "
-                             : "the fast engine's initial term needs ") +
-           std::to_string(need) + " bytes (" +
-           (level ? "its cells at the peak and its text" : "its cells and its text") +
-           "), and this machine has " + std::to_string(memory) + " bytes of memory";
+    return "the fast engine's run needs " + std::to_string(need) +
+           " bytes (its cells at the peak and its text), and this machine has " +
+           std::to_string(memory) + " bytes of memory";
 }
 
+// A figure past 63 bits is not given: memory_need's INT64_MAX stands for it.
 std::optional<std::string> replicas_refusal(const run_plan& plan) {
     if (plan.replicas == 0) return std::nullopt;
     const int64_t each = memory_need(plan, plan.engine);
-    const int64_t memory = available_memory_bytes();
+    const int64_t memory = memory_to_be_had();
     if (each <= memory / plan.replicas) return std::nullopt;
     return std::to_string(plan.replicas) + " copies touch " +
-           (each > INT64_MAX / plan.replicas ? "more than 2^63"
+           (each > INT64_MAX / plan.replicas ? "more than 2^63 - 1"
                                              : std::to_string(plan.replicas * each)) +
-           " bytes, " + std::to_string(each) + " each, and " + std::to_string(memory) +
-           " bytes of memory are available";
+           " bytes, " +
+           (each == INT64_MAX ? "each more than 2^63 - 1" : std::to_string(each) + " each") +
+           ", and " + std::to_string(memory) + " bytes of memory are available";
 }

@@ -51,23 +51,30 @@ int64_t touched_bytes(const run_plan& plan);
 // largest, the cells at the peak are known (level_peak_cells) and the text
 // is the initial term's; for a term given as bytes, each cell alive holds a
 // byte of the term at least, so the cells are fewer than the capacity, and
-// the text is at most the capacity.
+// the text is at most the capacity. INT64_MAX when it passes 2^63 - 1.
 int64_t memory_need(const run_plan& plan, engine_kind engine);
 
-// The memory the fast engine needs before its first step: the cells and the
-// text of the initial term.
-int64_t initial_memory_need(const run_plan& plan);
+// Whether the plan's runs include the fast engine's, its own or --verify's.
+bool fast_engine_runs(const run_plan& plan);
+
+// The memory the fast engine needs before its first step for a term of
+// `length` bytes given as bytes, `groups` of them ')': its cells and its text.
+int64_t initial_memory_need(int64_t length, int64_t groups);
+
+// The refusal of a term given as bytes whose initial need (that of its bytes
+// so far, when `more` bytes follow them) passes the `memory` the run can have.
+std::string initial_need_refusal(int64_t need, bool more, int64_t memory);
 
 // Why the engine cannot take the capacity: above what its positions and its
 // record reach, or, for the copy engine, buffers beyond the machine's memory.
 std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity);
 
-// Why the plan's single run cannot start: the fast engine's run (for T(n),
-// its cells at the peak and its text; for a term, its initial term's cells
-// and text), with --verify the other engine's too, would need more than the
-// machine's memory.
+// Why the plan's single run cannot start: the fast engine's run, with
+// --verify the other engine's too, would need more than it can have: for
+// T(n), its cells at the peak and its text, more than the machine's memory;
+// for a term, its initial term's cells and text, more than memory_to_be_had.
 std::optional<std::string> memory_refusal(const run_plan& plan);
 
-// Why the plan's replicas cannot run: they would touch more memory than is
-// available (memory_need each).
+// Why the plan's replicas cannot run: they would touch more memory than can
+// be had (memory_need each, against memory_to_be_had).
 std::optional<std::string> replicas_refusal(const run_plan& plan);

@@ -1,9 +1,11 @@
 #include "machine.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -48,6 +50,15 @@ int64_t meminfo_bytes(const std::string& name) {
     return 0;
 }
 
+// The address space this process has mapped: the first figure of
+// /proc/self/statm, in pages; 0 when it cannot be read.
+int64_t mapped_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t pages = 0;
+    statm >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+}
+
 }  // namespace
 
 std::string cpu_model() {
@@ -85,6 +96,14 @@ int64_t physical_memory_bytes() {
 int64_t available_memory_bytes() {
     const int64_t available = meminfo_bytes("MemAvailable");
     return available > 0 ? available : physical_memory_bytes();
+}
+
+int64_t memory_to_be_had(int64_t budget) {
+    const int64_t memory = std::min(budget, available_memory_bytes());
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return memory;
+    const int64_t address_space = static_cast<int64_t>(std::min<rlim_t>(limit.rlim_cur, INT64_MAX));
+    return std::min(memory, std::max<int64_t>(address_space - mapped_bytes(), 0));
 }
 
 // The mode in force is the one in brackets: "always [madvise] never".

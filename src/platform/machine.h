@@ -23,6 +23,11 @@ cache_sizes read_cache_sizes();
 int64_t physical_memory_bytes();
 int64_t available_memory_bytes();
 
+// The memory this process could have now, at most `budget` bytes: the least
+// of the memory available, the address space that its limit (RLIMIT_AS)
+// leaves beside what is mapped already, and the budget.
+int64_t memory_to_be_had(int64_t budget = INT64_MAX);
+
 // The transparent huge page mode in force: "always", "madvise", "never", or
 // "unknown" where the system has none.
 std::string transparent_huge_pages();
