@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -174,6 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {"not matched: T(3) copy x1: version " REDUZ_VERSION " against 0.0.1\n"},
                      "no run in common"},
+        // A string of the file is shown on its line, its control characters
+        // escaped.
+        compare_case{
+            "OtherVersionWithANewlineIsOneLine",
+            level_3,
+            [](const results& m) {
+                return one_line(
+                    with_field(m.level_3, json::json_pointer("/version"), "0.0.1\n!x\x1b[2J"));
+            },
+            {},
+            2,
+            {"not matched: T(3) copy x1: version " REDUZ_VERSION " against 0.0.1\\n!x\\x1b[2J\n"},
+            "no run in common"},
         compare_case{"OtherLevelHasNoRunInCommon",
                      level_3,
                      [](const results& m) { return one_line(m.level_4); },
@@ -263,6 +277,15 @@ file_text builtin_with(const json::json_pointer& field, const json& value) {
     };
 }
 
+file_text builtin_with_text(const json::json_pointer& field, const std::string& text) {
+    return [=](const results& m) {
+        return with_text(with_field(builtin_level(m.level_3), field, 7777.0), text);
+    };
+}
+
+// Past every count reduz writes, and past what a float holds.
+const std::string thousand_digits = "1" + std::string(999, '0');
+
 const file_text hundred_times_slower = [](const results& m) {
     return one_line(scaled(m.level_3, 100));
 };
@@ -333,6 +356,44 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"--markdown"},
                      {"context.memory_bytes is not a number"}},
+        // Figures past what reduz writes, which --markdown would divide or
+        // print.
+        refusal_case{"MarkdownWorkOfAThousandDigits",
+                     builtin_with_text(json::json_pointer("/work_bytes"), thousand_digits),
+                     {"--markdown"},
+                     {"new.json: result 1: work_bytes is 1000000", "..., not a count of bytes"}},
+        refusal_case{"MarkdownCopiesOfAThousandDigits",
+                     builtin_with_text(json::json_pointer("/copies"), thousand_digits),
+                     {"--markdown"},
+                     {"copies is not a count of 1 or more"}},
+        refusal_case{
+            "MarkdownMemoryOfAThousandDigits",
+            builtin_with_text(json::json_pointer("/context/memory_bytes"), thousand_digits),
+            {"--markdown"},
+            {"context.memory_bytes is not a number of bytes"}},
+        refusal_case{"MarkdownCacheOfAThousandDigits",
+                     builtin_with_text(json::json_pointer("/context/caches/l3"), thousand_digits),
+                     {"--markdown"},
+                     {"context.caches.l3 is not a size in bytes"}},
+        refusal_case{"MarkdownFloorOf300Digits",
+                     builtin_with(json::json_pointer("/run_floor"), 1e300),
+                     {"--markdown"},
+                     {"run_floor is not a ratio of two times"}},
+        refusal_case{"LevelPast63Bits",
+                     level_3_with_text(json::json_pointer("/workload/level"), thousand_digits),
+                     {},
+                     {"workload.level is not a count"}},
+        // Times past the clock's range, whose new/base would have 300 digits
+        // or none.
+        refusal_case{"RunsOf10To300Seconds",
+                     [](const results& m) { return one_line(scaled(m.level_3, 1e303)); },
+                     {},
+                     {"new.json: result 1: seconds is 1.", "e+300, not a finite positive time"}},
+        refusal_case{"RunOfAPicosecond",
+                     [](const results& m) { return one_line(with_run(m.level_3, 4, 1e-12)); },
+                     {},
+                     {"runs[4] is 1e-12, not a finite positive time of the clock, from 1e-09 "
+                      "to 9.22e+09 seconds"}},
         refusal_case{"FailAboveNan",
                      hundred_times_slower,
                      {"--fail-above", "nan"},
@@ -346,6 +407,52 @@ INSTANTIATE_TEST_SUITE_P(
             "FailAboveInfinity", hundred_times_slower, {"--fail-above", "inf"}, {"not inf"}},
         refusal_case{"FailAboveNoNumber", level_3, {"--fail-above", "x"}, {"not x"}}),
     [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
+
+struct file_case {
+    const char* name;
+    // Run by sh with compare as $0, a result file as $1 and the test's folder
+    // as $2, under a limit of memory and of time that a read without end
+    // reaches.
+    const char* command;
+    std::string err_has;
+};
+
+std::ostream& operator<<(std::ostream& out, const file_case& c) { return out << c.name; }
+
+class CompareRefusesTheFile : public testing::TestWithParam<file_case> {};
+
+// What is no file of results, or larger than any: exit 2 and one line, after
+// a read of 64 MiB at most.
+TEST_P(CompareRefusesTheFile, ExitsTwoWithOneLine) {
+    const file_case& c = GetParam();
+    scratch_dir dir;
+    const std::string base = dir.write("base.json", level_3(made_results()));
+    dir.write("big.json", "");
+    std::filesystem::resize_file(dir.at("big.json"), 65 * 1024 * 1024);
+    process_result r =
+        run_process({"/bin/sh", "-c", std::string("ulimit -v 4000000 && exec ") + c.command,
+                     REDUZ_COMPARE, base, dir.path});
+    EXPECT_EQ(r.exit_status, 2) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareRefusesTheFile,
+    testing::Values(file_case{"Zeros", "timeout 60 \"$0\" \"$1\" /dev/zero",
+                              "compare: cannot read /dev/zero: not a file or a pipe\n"},
+                    file_case{"RandomBytes", "timeout 60 \"$0\" --markdown /dev/urandom",
+                              "compare: cannot read /dev/urandom: not a file or a pipe\n"},
+                    file_case{"Folder", "timeout 60 \"$0\" \"$1\" \"$2\"", ": Is a directory\n"},
+                    file_case{"FileOf65MiB", "timeout 60 \"$0\" \"$1\" \"$2/big.json\"",
+                              "/big.json: more than 64 MiB\n"},
+                    file_case{"PipeWithoutEnd",
+                              "sh -c 'yes | timeout 60 \"$0\" \"$1\" /dev/stdin' \"$0\" \"$1\"",
+                              "compare: cannot read /dev/stdin: more than 64 MiB\n"},
+                    file_case{"PathWithANewline", "timeout 60 \"$0\" \"$1\" \"$2/no\nfile.json\"",
+                              "/no\\nfile.json: No such file or directory\n"}),
+    [](const testing::TestParamInfo<file_case>& info) { return std::string(info.param.name); });
 
 struct configuration_case {
     const char* name;
@@ -386,7 +493,13 @@ INSTANTIATE_TEST_SUITE_P(
                                            result["warmup"] = 3;
                                            return result;
                                        },
-                                       "warmup: 0 against 3"}),
+                                       "warmup: 0 against 3"},
+                    configuration_case{"ControlCharactersAreEscapedOnTheLine",
+                                       [](json result) {
+                                           result["context"]["note"] = "a\nb\rc\x1b[2J";
+                                           return result;
+                                       },
+                                       "context note: absent against a\\nb\\rc\\x1b[2J"}),
     [](const testing::TestParamInfo<configuration_case>& info) {
         return std::string(info.param.name);
     });
@@ -482,6 +595,28 @@ TEST(CompareMarkdown, GivesARowPerMachine) {
         "| Test CPU | 32 KiB / 1 MiB / 35.8 MiB | 64 GiB | avx2 | yes (THP madvise) | 6.00 "
         "| 19.0 | 8.00 (4 copies) | 57.0 | — |\n"
         "| Other CPU | — | — | libc | no | 6.00 | 19.0 | — | — | 1.030 |\n");
+}
+
+// The strings of a result stay in their cells: a control character escaped,
+// a | as Markdown escapes it.
+TEST(CompareMarkdown, StringsStayInTheirCells) {
+    json builtin = made_results().level_3_single;
+    builtin["workload"]["level"] = 1000;
+    builtin["work_bytes"] = 113944611999;
+    builtin["seconds"] = 6.0;
+    builtin["context"] = {{"cpu", "Test\nCPU | x"},
+                          {"kernel_set", "av\rx2"},
+                          {"huge_pages", true},
+                          {"thp", "mad\x1b[2Jvise"}};
+    scratch_dir dir;
+    process_result r =
+        run_process({REDUZ_COMPARE, "--markdown", dir.write("one.json", one_line(builtin))});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    const std::string rows = r.out.substr(r.out.find("|---|"));
+    EXPECT_EQ(rows,
+              "|---|---|---|---|---|---|---|---|---|---|\n"
+              "| Test\\nCPU \\| x | — | — | av\\rx2 | yes (THP mad\\x1b[2Jvise) | 6.00 | 19.0 | — "
+              "| — | — |\n");
 }
 
 // A one-copy result of 0.1.x and an all-copies one of 0.2.0 from one machine

@@ -1,9 +1,12 @@
 // scripts/plot-sweep through its command line, on sweeps that reduz writes,
 // with a gnuplot of the test's own first on PATH that keeps the script it
 // is given: the cache sizes it marks, from the JSON or from --caches, the
-// size axis that holds them, and the title.
+// size axis that holds them, and the title; the strings of a sweep and the
+// paths that reach gnuplot, with that gnuplot and with the real one; the
+// sweeps it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -11,8 +14,10 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "plot_runs.h"
 #include "reduz_process.h"
 
 namespace {
@@ -89,9 +94,9 @@ TEST(PlotSweepPath, APathWithQuotesStaysOnePath) {
                                    {"PATH=" + dir.path + ":" + std::getenv("PATH")});
     EXPECT_EQ(r.exit_status, 0) << r.err;
     const std::string script = read_file(dir.at("gnuplot.input"));
-    EXPECT_NE(
-        script.find("set output '" + dir.at("a\"; system(\"touch pwned\"); b''c.png") + "'\n"),
-        std::string::npos)
+    EXPECT_NE(script.find("set output \"" + dir.at("a\\\"; system(\\\"touch pwned\\\"); b'c.png") +
+                          "\"\n"),
+              std::string::npos)
         << script;
 }
 
@@ -114,10 +119,13 @@ TEST_P(PlotSweep, MarksTheCachesAsTheCaseSays) {
         EXPECT_EQ(r.err, "");
     else
         EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
-    if (c.exit_status != 0) return;
+    if (c.exit_status != 0) {
+        EXPECT_EQ(r.out, "");
+        return;
+    }
     EXPECT_EQ(r.out, dir.at("sweep.png") + "\n");
     const std::string script = read_file(dir.at("gnuplot.input"));
-    EXPECT_NE(script.find("set output '" + dir.at("sweep.png") + "'"), std::string::npos);
+    EXPECT_NE(script.find("set output \"" + dir.at("sweep.png") + "\""), std::string::npos);
     for (const json& level : json_sweep())
         EXPECT_NE(script.find("\n" + std::to_string(level["peak_length"].get<int>()) + " "),
                   std::string::npos)
@@ -159,26 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
                               ""},
                     // The machine, engine and copies, as gnuplot prints them
                     // literally (@ and _ are markup to its enhanced text).
-                    plot_case{"JsonTitleNamesTheMachineEngineAndCopies",
-                              "sweep.json",
-                              {},
-                              0,
-                              {"'It''s \"CPU\" @ 2.40GHz_x, fast engine, 4 copies' noenhanced\n"},
-                              {},
-                              "",
-                              [](json sweep) {
-                                  for (json& level : sweep) {
-                                      level["context"]["cpu"] = "It's \"CPU\" @ 2.40GHz_x";
-                                      level["workload"]["engine"] = "fast";
-                                      level["copies"] = 4;
-                                  }
-                                  return sweep;
-                              }},
+                    plot_case{
+                        "JsonTitleNamesTheMachineEngineAndCopies",
+                        "sweep.json",
+                        {},
+                        0,
+                        {"It's \\\"CPU\\\" @ 2.40GHz_x, fast engine, 4 copies\" noenhanced\n"},
+                        {},
+                        "",
+                        [](json sweep) {
+                            for (json& level : sweep) {
+                                level["context"]["cpu"] = "It's \"CPU\" @ 2.40GHz_x";
+                                level["workload"]["engine"] = "fast";
+                                level["copies"] = 4;
+                            }
+                            return sweep;
+                        }},
                     plot_case{"JsonTitleOfOneCopy",
                               "sweep.json",
                               {},
                               0,
-                              {", copy engine, 1 copy' noenhanced\n"},
+                              {", copy engine, 1 copy\" noenhanced\n"},
                               {},
                               ""},
                     plot_case{"CsvTitleNamesNoMachine",
@@ -228,5 +237,140 @@ INSTANTIATE_TEST_SUITE_P(
                               {},
                               "give three sizes in bytes"}),
     [](const testing::TestParamInfo<plot_case>& info) { return std::string(info.param.name); });
+
+// Where a string reaches the plot: a field of every report, the sweep's
+// name (the picture's by default), or the picture's path.
+enum class place { cpu, engine, copies, sweep_name, picture };
+
+const char* place_name(place where) {
+    switch (where) {
+        case place::cpu:
+            return "Cpu";
+        case place::engine:
+            return "Engine";
+        case place::copies:
+            return "Copies";
+        case place::sweep_name:
+            return "SweepName";
+        case place::picture:
+            return "Picture";
+    }
+    return "";
+}
+
+std::ostream& operator<<(std::ostream& out, place where) { return out << place_name(where); }
+
+class PlotSweepHostile
+    : public testing::TestWithParam<std::tuple<gnuplot_kind, place, hostile_string>> {};
+
+// A string of the sweep reaches gnuplot as text that the title shows, a path
+// as that file's path, or refused: nothing else is run or written.
+TEST_P(PlotSweepHostile, RunsNothingAndWritesThePictureAlone) {
+    const auto& [kind, where, hostile] = GetParam();
+    if (kind == gnuplot_kind::real && !gnuplot_installed()) GTEST_SKIP() << "no gnuplot";
+    json sweep = json_sweep();
+    for (json& level : sweep) {
+        if (where == place::cpu) level["context"]["cpu"] = hostile.text;
+        if (where == place::engine) level["workload"]["engine"] = hostile.text;
+        if (where == place::copies) level["copies"] = hostile.text;
+    }
+    const bool named = where == place::sweep_name;
+    const std::string sweep_name = named ? hostile.text + ".json" : "sweep.json";
+    const std::string picture =
+        named || where == place::picture ? hostile.text + ".png" : "sweep.png";
+    const plot_folder folder(kind);
+    folder.files.write(sweep_name, sweep.dump() + "\n");
+    std::vector<std::string> argv{REDUZ_PLOT_SWEEP, sweep_name};
+    if (where == place::picture) argv.push_back(picture);
+    expect_drawn_or_refused(folder, folder.run(argv), {sweep_name}, picture, !printable(picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strings, PlotSweepHostile,
+                         testing::Combine(testing::Values(gnuplot_kind::fake, gnuplot_kind::real),
+                                          testing::Values(place::cpu, place::engine, place::copies,
+                                                          place::sweep_name, place::picture),
+                                          testing::ValuesIn(hostile_strings())),
+                         [](const auto& info) {
+                             return std::string(kind_name(std::get<0>(info.param))) +
+                                    place_name(std::get<1>(info.param)) +
+                                    std::get<2>(info.param).name;
+                         });
+
+class PlotSweepPicture : public testing::TestWithParam<gnuplot_kind> {};
+
+// A picture in a folder that is not there: one line, and no picture on
+// standard output, which gnuplot writes to when it cannot open the file.
+TEST_P(PlotSweepPicture, InNoFolderIsRefusedWithOneLine) {
+    if (GetParam() == gnuplot_kind::real && !gnuplot_installed()) GTEST_SKIP() << "no gnuplot";
+    const plot_folder folder(GetParam());
+    folder.files.write("sweep.json", json_sweep().dump() + "\n");
+    process_result r = folder.run({REDUZ_PLOT_SWEEP, "sweep.json", "/nonexistent/folder/x.png"});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "plot-sweep: cannot write /nonexistent/folder/x.png: No such file or directory\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlotSweepPicture,
+                         testing::Values(gnuplot_kind::fake, gnuplot_kind::real),
+                         [](const auto& info) { return std::string(kind_name(info.param)); });
+
+struct refusal_case {
+    const char* name;
+    std::function<std::string(std::string)> text;  // of the JSON sweep as written
+    std::string err_has;
+    std::string sweep = "sweep.json";  // what is read in place of the sweep written
+};
+
+std::ostream& operator<<(std::ostream& out, const refusal_case& c) { return out << c.name; }
+
+class PlotSweepRefuses : public testing::TestWithParam<refusal_case> {};
+
+// The text with its first `from` replaced by `to`.
+std::function<std::string(std::string)> replaced(const std::string& from, const std::string& to) {
+    return [=](std::string text) { return text.replace(text.find(from), from.size(), to); };
+}
+
+// A figure out of any range reduz writes, or a file that is no file of
+// results: exit 2 and one line, nothing drawn.
+TEST_P(PlotSweepRefuses, ExitsTwoWithOneLine) {
+    const refusal_case& c = GetParam();
+    const plot_folder folder(gnuplot_kind::fake);
+    folder.files.write("sweep.json", c.text(json_sweep().dump() + "\n"));
+    // Under a limit of memory and of time, which a read without end reaches.
+    process_result r = folder.run({"/bin/sh", "-c", "ulimit -v 4000000 && exec \"$@\"", "sh",
+                                   "/usr/bin/timeout", "60", REDUZ_PLOT_SWEEP, c.sweep});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.err_has << " not in\n" << r.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"sweep.json"});
+}
+
+const std::string four_hundred_digits = "1" + std::string(399, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotSweepRefuses,
+    testing::Values(
+        refusal_case{"CacheOfFourHundredDigits",
+                     replaced("\"l2\":2097152", "\"l2\":" + four_hundred_digits),
+                     "sweep.json: context.caches.l2 is not a size in bytes"},
+        refusal_case{"CacheOf2To63", replaced("\"l1d\":49152", "\"l1d\":9223372036854775808"),
+                     "context.caches.l1d is not a size in bytes"},
+        refusal_case{"PeakOfFourHundredDigits",
+                     replaced("\"peak_length\":189", "\"peak_length\":" + four_hundred_digits),
+                     "a report whose peak_length is not a length"},
+        refusal_case{"RateOfFourHundredDigits",
+                     [](std::string text) {
+                         const std::size_t at = text.find("\"bytes_per_second\":") + 19;
+                         return text.replace(at, text.find(',', at) - at, four_hundred_digits);
+                     },
+                     "a report whose bytes_per_second is not a rate"},
+        refusal_case{"NumberOf5000Digits",
+                     replaced("\"peak_length\":189", "\"peak_length\":" + std::string(5000, '1')),
+                     "sweep.json: a number of more than 4300 digits"},
+        refusal_case{"ZerosWithoutEnd", [](std::string text) { return text; },
+                     "cannot read /dev/zero: not a file or a pipe", "/dev/zero"}),
+    [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
 
 }  // namespace
