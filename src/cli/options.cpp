@@ -150,7 +150,7 @@ CLI::Validator replicas_check() {
 
 // What the options are read into before they become the plan.
 struct option_values {
-    std::string engine = engine_name(engine_kind::copy);
+    std::string engine = engine_name(default_engine);
     std::string replicas;
     std::string sweep;
 };

@@ -24,8 +24,10 @@ constexpr size_t read_chunk = size_t{1} << 16;
 // The bytes of the file at path ("-": standard input), but no more than
 // limit bytes, so that a huge file is not read whole only to be refused; a
 // NUL byte is refused as soon as it is read, and so is a term whose bytes so
-// far, with more to follow, need more than the fast engine's `memory`.
-std::string read_file(const std::string& path, size_t limit, int64_t memory) {
+// far, with more to follow, need more of `holder` (when there is one) than
+// the `memory` the run can have.
+std::string read_file(const std::string& path, size_t limit, const engine_traits* holder,
+                      int64_t memory) {
     const bool from_stdin = path == "-";
     std::FILE* in = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (in == nullptr)
@@ -48,9 +50,11 @@ std::string read_file(const std::string& path, size_t limit, int64_t memory) {
         groups += std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), ')');
         // With a byte more to come, every byte read is the term's, line end
         // or not; a term past the capacity is refused for that.
-        const int64_t need = initial_memory_need(static_cast<int64_t>(bytes.size()), groups);
-        if (bytes.size() <= limit && need > memory && std::getc(in) != EOF)
-            refuse(initial_need_refusal(need, true, memory));
+        if (holder != nullptr && bytes.size() <= limit) {
+            const int64_t need = holder->holds->initial(static_cast<int64_t>(bytes.size()), groups);
+            if (need > memory && std::getc(in) != EOF)
+                refuse(initial_need_refusal(*holder, need, true, memory));
+        }
     } while (n > 0 && bytes.size() <= limit);
     const bool failed = std::ferror(in) != 0;
     const int error = errno;
@@ -79,8 +83,9 @@ void load_term(cli_options& options) {
         case term_source::file: {
             // Two bytes over the capacity still tell a term that is too long,
             // whatever line end it has.
+            const engine_traits* holder = engine_holding_memory(plan);
             std::string bytes = read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2,
-                                          fast_engine_runs(plan) ? memory_to_be_had() : INT64_MAX);
+                                          holder, holder == nullptr ? 0 : memory_to_be_had());
             bytes.resize(without_line_end(bytes).size());
             refuse_fault(term_text_fault(bytes, plan.capacity));
             plan.term = std::move(bytes);

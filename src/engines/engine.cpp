@@ -60,6 +60,27 @@ class fast_reducer final : public reducer {
     fast_engine engine_;
 };
 
+// A cell for each byte of the initial term but ')' (fewer where small groups
+// share their content), its text and its NUL, and the parse's working space
+// for its groups; at the peak, the cells then and those a step makes. Any
+// term of the capacity: each cell alive holds a byte of the term at least,
+// and the text is at most the capacity.
+constexpr int64_t cell_bytes = sizeof(cell);
+constexpr held_memory fast_memory = {
+    .initial = [](int64_t length, int64_t groups) -> int64_t {
+        return (length - groups) * cell_bytes + length + 1 + parse_space::bytes_for_groups(groups);
+    },
+    .at_peak = [](int64_t peak_cells, int64_t length, int64_t groups) -> int64_t {
+        return (peak_cells + largest_step_cells) * cell_bytes + length + 1 +
+               parse_space::bytes_for_groups(groups);
+    },
+    .of_capacity = [](int64_t capacity) -> int64_t {
+        const int64_t cells = capacity - 1;
+        if (cells > (INT64_MAX - capacity) / cell_bytes) return INT64_MAX;
+        return cells * cell_bytes + capacity;
+    },
+};
+
 // The copy engine's first 1,000 steps bring its code, its branches and the
 // translations of its buffers in, at the cost of a few small terms; the fast
 // engine settles with a whole run.
@@ -72,6 +93,7 @@ constexpr engine_traits engines[] = {
      .largest_capacity = largest_copy_capacity,
      .largest_reason = "its positions are 32-bit",
      .copies_whole_term = true,
+     .holds = nullptr,
      .checked_by = engine_kind::fast,
      .settling_steps = copy_settling_steps,
      .make = [](int64_t capacity, buffer_home home, int64_t) -> std::unique_ptr<reducer> {
@@ -83,6 +105,7 @@ constexpr engine_traits engines[] = {
      .largest_capacity = largest_fast_capacity,
      .largest_reason = "the lengths a step computes stay within 63 bits",
      .copies_whole_term = false,
+     .holds = &fast_memory,
      .checked_by = engine_kind::copy,
      .settling_steps = no_step_limit,
      .make = [](int64_t capacity, buffer_home, int64_t memory_budget) -> std::unique_ptr<reducer> {

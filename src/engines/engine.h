@@ -15,7 +15,24 @@
 // In the order of the table's rows.
 enum class engine_kind { copy, fast };
 
+// The benchmark's engine, which a run has unless it names another.
+inline constexpr engine_kind default_engine = engine_kind::copy;
+
 class reducer;
+
+// What an engine holds beyond its term buffers, with the bounds a plan can
+// know before the run: the fast engine's cells and its text.
+struct held_memory {
+    // Before the first step, for a term of `length` bytes with `groups`
+    // groups.
+    int64_t (*initial)(int64_t length, int64_t groups);
+    // At the peak of a run that peaks at `peak_cells` cells, from a term of
+    // `length` bytes with `groups` groups.
+    int64_t (*at_peak)(int64_t peak_cells, int64_t length, int64_t groups);
+    // A bound for any run at the capacity, known before the term is read;
+    // INT64_MAX where it passes 2^63 - 1.
+    int64_t (*of_capacity)(int64_t capacity);
+};
 
 struct engine_traits {
     engine_kind kind;
@@ -27,6 +44,7 @@ struct engine_traits {
     int64_t largest_capacity;    // the largest capacity its positions and its record take
     const char* largest_reason;  // why it is the largest
     bool copies_whole_term;      // whether every step writes the whole term again
+    const held_memory* holds;    // null for an engine that holds nothing beyond its buffers
     engine_kind checked_by;      // the engine that checks its runs (--verify)
     // The steps of the untimed run that settles the engine before timed
     // runs: enough to bring its code and its memory in; no_step_limit for

@@ -11,8 +11,9 @@ constexpr int builtin_level = 1000;
 // record counts (largest_counted_level), which are exact there.
 __extension__ typedef __int128 wide_figure;
 
-// T(n) has 31n - 1 bytes.
+// T(n) has 31n - 1 bytes, 7n - 1 of them '(' and as many ')': 7n - 1 groups.
 constexpr int64_t level_length(int64_t n) { return 31 * n - 1; }
+constexpr int64_t level_groups(int64_t n) { return 7 * n - 1; }
 
 // The longest term of the run of T(n), and the step after which it stands:
 // 37 bytes after step 1 for T(1), and (31n^2 + 25n + 24)/2 bytes after step

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engines/cell_store.h"
-#include "engines/cell_text.h"
-#include "engines/fast_engine.h"
 #include "platform/machine.h"
 
 run_plan plan_of_level(const run_plan& plan, int level) {
@@ -34,8 +31,6 @@ int largest_level_of(const run_plan& plan) {
                : *std::max_element(plan.sweep_levels.begin(), plan.sweep_levels.end());
 }
 
-constexpr int64_t cell_bytes = sizeof(cell);
-
 }  // namespace
 
 int64_t touched_bytes(const run_plan& plan) {
@@ -44,32 +39,30 @@ int64_t touched_bytes(const run_plan& plan) {
 }
 
 int64_t memory_need(const run_plan& plan, engine_kind engine) {
-    if (engine == engine_kind::copy) return traits_of(engine).buffers * touched_bytes(plan);
-    if (const int n = largest_level_of(plan); n > 0)
-        return (level_peak_cells(n) + largest_step_cells) * cell_bytes + level_length(n) + 1 +
-               parse_space::bytes_for_groups(7 * int64_t{n});
-    // Known before the term is read: its cells bounded by the capacity alone.
-    const int64_t cells = plan.capacity - 1;
-    // Past 2^63 - 1 for a capacity of more than a 33rd of it, however short
-    // the term.
-    if (cells > (INT64_MAX - plan.capacity) / cell_bytes) return INT64_MAX;
-    return cells * cell_bytes + plan.capacity;
+    const engine_traits& traits = traits_of(engine);
+    const int64_t buffers = traits.buffers * touched_bytes(plan);
+    if (traits.holds == nullptr) return buffers;
+    const int n = largest_level_of(plan);
+    const int64_t held =
+        n > 0 ? traits.holds->at_peak(level_peak_cells(n), level_length(n), level_groups(n))
+              : traits.holds->of_capacity(plan.capacity);
+    int64_t need;
+    return __builtin_add_overflow(buffers, held, &need) ? INT64_MAX : need;
 }
 
-bool fast_engine_runs(const run_plan& plan) {
-    return plan.engine == engine_kind::fast || plan.verify;
+const engine_traits* engine_holding_memory(const run_plan& plan) {
+    for (const engine_kind engine : {plan.engine, traits_of(plan.engine).checked_by}) {
+        if (engine != plan.engine && !plan.verify) break;
+        if (traits_of(engine).holds != nullptr) return &traits_of(engine);
+    }
+    return nullptr;
 }
 
-// At most a cell for each byte but ")" (fewer where small groups share their
-// content), the text and its NUL, and the parse's working space for the
-// groups.
-int64_t initial_memory_need(int64_t length, int64_t groups) {
-    return (length - groups) * cell_bytes + length + 1 + parse_space::bytes_for_groups(groups);
-}
-
-std::string initial_need_refusal(int64_t need, bool more, int64_t memory) {
-    return std::string("the fast engine's initial term needs ") + (more ? "more than " : "") +
-           std::to_string(need) + " bytes (its cells and its text), and " + std::to_string(memory) +
+std::string initial_need_refusal(const engine_traits& holder, int64_t need, bool more,
+                                 int64_t memory) {
+    return std::string("the ") + holder.name + " engine's initial term needs " +
+           (more ? "more than " : "") + std::to_string(need) +
+           " bytes (its cells and its text), and " + std::to_string(memory) +
            " bytes of memory are available";
 }
 
@@ -87,19 +80,20 @@ std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity
 }
 
 std::optional<std::string> memory_refusal(const run_plan& plan) {
-    if (!fast_engine_runs(plan)) return std::nullopt;
+    const engine_traits* holder = engine_holding_memory(plan);
+    if (holder == nullptr) return std::nullopt;
     if (largest_level_of(plan) == 0) {
         const int64_t need =
-            initial_memory_need(static_cast<int64_t>(plan.term.size()),
-                                std::count(plan.term.begin(), plan.term.end(), ')'));
+            holder->holds->initial(static_cast<int64_t>(plan.term.size()),
+                                   std::count(plan.term.begin(), plan.term.end(), ')'));
         const int64_t memory = memory_to_be_had();
         if (need <= memory) return std::nullopt;
-        return initial_need_refusal(need, false, memory);
+        return initial_need_refusal(*holder, need, false, memory);
     }
-    const int64_t need = memory_need(plan, engine_kind::fast);
+    const int64_t need = memory_need(plan, holder->kind);
     const int64_t memory = physical_memory_bytes();
     if (need <= memory) return std::nullopt;
-    return "the fast engine's run needs " + std::to_string(need) +
+    return std::string("the ") + holder->name + " engine's run needs " + std::to_string(need) +
            " bytes (its cells at the peak and its text), and this machine has " +
            std::to_string(memory) + " bytes of memory";
 }

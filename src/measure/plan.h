@@ -16,7 +16,7 @@
 struct run_plan {
     int level = builtin_level;  // the run of T(level); 0: the term is given as bytes
     std::string term;  // for level 0: the term, balanced, that fits the capacity with its NUL
-    engine_kind engine = engine_kind::copy;
+    engine_kind engine = default_engine;
     int64_t capacity = buffer_capacity;  // bytes of the largest term with its NUL
     int64_t max_steps = no_step_limit;
     int repeat = 1;
@@ -46,24 +46,21 @@ int64_t put_initial_term(const run_plan& plan, char* buffer);
 int64_t touched_bytes(const run_plan& plan);
 
 // The memory that one run of the plan with `engine` touches, or a bound on
-// it: the copy engine's two buffers (touched_bytes each); the fast engine's
-// cells at their peak and its text. For T(n), its level or its sweep's
-// largest, the cells at the peak are known (level_peak_cells) and the text
-// is the initial term's; for a term given as bytes, each cell alive holds a
-// byte of the term at least, so the cells are fewer than the capacity, and
-// the text is at most the capacity. INT64_MAX when it passes 2^63 - 1.
+// it: its buffers (touched_bytes each) and what it holds beside them
+// (held_memory). For T(n), its level or its sweep's largest, the cells at
+// the peak are known (level_peak_cells); for a term given as bytes, only
+// the capacity bounds them. INT64_MAX when it passes 2^63 - 1.
 int64_t memory_need(const run_plan& plan, engine_kind engine);
 
-// Whether the plan's runs include the fast engine's, its own or --verify's.
-bool fast_engine_runs(const run_plan& plan);
+// The engine among the plan's runs (its own, and --verify's) that holds
+// memory beyond its buffers, growing with the term; null when none does.
+const engine_traits* engine_holding_memory(const run_plan& plan);
 
-// The memory the fast engine needs before its first step for a term of
-// `length` bytes given as bytes, `groups` of them ')': its cells and its text.
-int64_t initial_memory_need(int64_t length, int64_t groups);
-
-// The refusal of a term given as bytes whose initial need (that of its bytes
-// so far, when `more` bytes follow them) passes the `memory` the run can have.
-std::string initial_need_refusal(int64_t need, bool more, int64_t memory);
+// The refusal of a term given as bytes whose initial need for `holder`
+// (that of its bytes so far, when `more` bytes follow them) passes the
+// `memory` the run can have.
+std::string initial_need_refusal(const engine_traits& holder, int64_t need, bool more,
+                                 int64_t memory);
 
 // Why the engine cannot take the capacity: above what its positions and its
 // record reach, or, for the copy engine, buffers beyond the machine's memory.
