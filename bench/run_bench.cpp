@@ -566,7 +566,7 @@ double all_cores_rate(size_t cpus, double set_seconds) {
 // does. The ratio is the median of the repetitions' own.
 void measure_all_cores(int repetitions) {
     const std::vector<replay_step> steps = record_run(builtin_level);
-    const std::vector<int> cpus = cpus_available();
+    const std::vector<int> cpus = this_machine().cpus_available();
     std::vector<std::unique_ptr<floor_buffers>> buffers;
     for (size_t k = 0; k < cpus.size(); k++) buffers.push_back(std::make_unique<floor_buffers>());
     run_plan plan = bench_plan(builtin_level);

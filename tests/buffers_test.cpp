@@ -85,7 +85,7 @@ TEST(TermBuffers, AnotherCapacityIsMappedForTheRunAndReleased) {
 // at its ends, and only the pages of those ends (a huge page each at most)
 // are then resident.
 TEST(TermBuffers, ABufferAsLargeAsTheMemoryCostsOnlyWhatIsTouched) {
-    const int64_t capacity = physical_memory_bytes();
+    const int64_t capacity = this_machine().physical_memory_bytes();
     term_buffers buffers(capacity, 1);
     buffers[0][0] = 'a';
     buffers[0][capacity - 1] = 'z';

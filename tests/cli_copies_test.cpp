@@ -21,7 +21,7 @@ namespace {
 
 using nlohmann::json;
 
-const int cpus = static_cast<int>(cpus_available().size());
+const int cpus = static_cast<int>(this_machine().cpus_available().size());
 
 struct copies_case {
     const char* name;

@@ -36,8 +36,8 @@ const std::vector<std::string> both = {"copy", "fast"};
 // T(n) peaks at 859 bytes for n = 7, at 37 for n = 1; SII(SII) is 8 bytes,
 // its first step makes 14 and its 100th would make 68.
 std::vector<limit_case> limit_cases() {
-    const std::string memory = std::to_string(physical_memory_bytes());
-    const std::string above_memory = std::to_string(physical_memory_bytes() + 1);
+    const std::string memory = std::to_string(this_machine().physical_memory_bytes());
+    const std::string above_memory = std::to_string(this_machine().physical_memory_bytes() + 1);
     const int64_t largest_fast = largest_fast_capacity;
     return {
         {"LargestLevelOfTheDefaultCapacity",

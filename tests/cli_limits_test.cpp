@@ -57,7 +57,8 @@ TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer takes more address space than any such limit";
 #endif
-    const std::string copies = std::to_string(std::min<size_t>(8, cpus_available().size()));
+    const std::string copies =
+        std::to_string(std::min<size_t>(8, this_machine().cpus_available().size()));
     int failed_to_start = 0;
     for (int kb = least_loading_limit_kb(); kb <= 450000; kb += 5000) {
         const process_result r = run_reduz_limited(
@@ -125,7 +126,8 @@ TEST_P(CliMemoryLimit, QuotesWhatTheLimitLeaves) {
     GTEST_SKIP() << "AddressSanitizer takes more address space than any such limit";
 #endif
     const memory_limit_case& c = GetParam();
-    if (static_cast<int>(cpus_available().size()) < c.cpus) GTEST_SKIP() << "too few CPUs";
+    if (static_cast<int>(this_machine().cpus_available().size()) < c.cpus)
+        GTEST_SKIP() << "too few CPUs";
     static const int64_t limit_kb = least_loading_limit_kb() + room_kb;
     const process_result r = run_reduz_limited("-v " + std::to_string(limit_kb), c.args, c.feed);
     EXPECT_EQ(r.exit_status, c.exit_status);

@@ -68,7 +68,7 @@ TEST(FastFullRun, TheLargestCountedLevel) {
 TEST(FastFullRun, InitialCellsBeyondTheMemoryAreRefused) {
     const int64_t length = (int64_t{1} << 30) - 1;
     const int64_t need = (length - 1) * 32 + length + 1 + 32;
-    if (need <= memory_to_be_had()) GTEST_SKIP() << "this machine has the memory";
+    if (need <= this_machine().memory_to_be_had()) GTEST_SKIP() << "this machine has the memory";
     const std::string term = "Y(" + std::string(static_cast<size_t>(length - 3), 'a') + ")";
     const process_result r = run_reduz(
         {"--engine", "fast", "--capacity", "1073741824", "--verify", "--file", "-"}, term);
@@ -82,7 +82,7 @@ TEST(FastFullRun, InitialCellsBeyondTheMemoryAreRefused) {
         << r.err;
     const int64_t read_need = std::stoll(figures[1]);
     const int64_t memory = std::stoll(figures[2]);
-    EXPECT_LE(memory, physical_memory_bytes());
+    EXPECT_LE(memory, this_machine().physical_memory_bytes());
     EXPECT_GT(read_need, memory);
     EXPECT_LT(read_need, need);
 }

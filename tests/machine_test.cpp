@@ -23,10 +23,10 @@ TEST(Machine, CachesGrowFromLevelToLevel) {
 }
 
 TEST(Machine, MemoryAndCpusArePlausible) {
-    EXPECT_GT(physical_memory_bytes(), int64_t{1} << 27);
+    EXPECT_GT(this_machine().physical_memory_bytes(), int64_t{1} << 27);
     EXPECT_GT(available_memory_bytes(), 0);
-    EXPECT_LE(available_memory_bytes(), physical_memory_bytes());
-    EXPECT_GE(cpus_available().size(), 1u);
+    EXPECT_LE(available_memory_bytes(), this_machine().physical_memory_bytes());
+    EXPECT_GE(this_machine().cpus_available().size(), 1u);
 }
 
 TEST(Machine, NamesTheHugePageModeTheKernelAndTheCompiler) {

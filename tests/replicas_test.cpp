@@ -17,13 +17,13 @@ namespace {
 
 // Up to `most` of the CPUs this process may use.
 std::vector<int> some_cpus(size_t most) {
-    std::vector<int> cpus = cpus_available();
+    std::vector<int> cpus = this_machine().cpus_available();
     cpus.resize(std::min(cpus.size(), most));
     return cpus;
 }
 
 TEST(Replicas, TheCpusAvailableAreDistinctAndAscending) {
-    const std::vector<int> cpus = cpus_available();
+    const std::vector<int> cpus = this_machine().cpus_available();
     ASSERT_FALSE(cpus.empty());
     EXPECT_TRUE(std::is_sorted(cpus.begin(), cpus.end()));
     EXPECT_EQ(std::adjacent_find(cpus.begin(), cpus.end()), cpus.end());

@@ -126,7 +126,7 @@ const std::string capacity_help =
 // The replicas that --copies TEXT names: a whole number from 1 to the CPUs this process
 // may use, or "all", one a CPU; nullopt for anything else.
 std::optional<int> parse_replicas(const std::string& text) {
-    const int cpus = static_cast<int>(cpus_available().size());
+    const int cpus = static_cast<int>(this_machine().cpus_available().size());
     if (text == "all") return cpus;
     if (text.empty() || text.size() > 9 ||
         text.find_first_not_of("0123456789") != std::string::npos)
@@ -142,7 +142,7 @@ CLI::Validator replicas_check() {
         [](std::string& text) {
             if (parse_replicas(text)) return std::string();
             return "Value " + text + " is neither a number of copies from 1 to " +
-                   std::to_string(cpus_available().size()) +
+                   std::to_string(this_machine().cpus_available().size()) +
                    " (the CPUs this process may use) nor all";
         },
         "");

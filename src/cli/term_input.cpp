@@ -84,8 +84,9 @@ void load_term(cli_options& options) {
             // Two bytes over the capacity still tell a term that is too long,
             // whatever line end it has.
             const engine_traits* holder = engine_holding_memory(plan);
-            std::string bytes = read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2,
-                                          holder, holder == nullptr ? 0 : memory_to_be_had());
+            std::string bytes =
+                read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2, holder,
+                          holder == nullptr ? 0 : this_machine().memory_to_be_had());
             bytes.resize(without_line_end(bytes).size());
             refuse_fault(term_text_fault(bytes, plan.capacity));
             plan.term = std::move(bytes);

@@ -13,7 +13,7 @@ char* text_buffer::room(int64_t bytes) {
     const int64_t before = size_;
     buffer_.reset();
     size_ = 0;
-    const int64_t available = memory_to_be_had(limit_);
+    const int64_t available = this_machine().memory_to_be_had(limit_);
     if (bytes > available) {
         memory_available_ = available;
         return nullptr;

@@ -23,13 +23,13 @@ void check_room(const run_record& rec, int64_t capacity) {
 }  // namespace
 
 // The memory that can be had now is shared between the replicas' cells.
-measurer::measurer(const run_plan& plan) : touched_(touched_bytes(plan)) {
-    const int64_t memory = memory_to_be_had();
+measurer::measurer(const run_plan& plan, const machine& host) : touched_(touched_bytes(plan)) {
+    const int64_t memory = host.memory_to_be_had();
     if (plan.replicas == 0) {
         reducers_.push_back(make_reducer(plan.engine, plan.capacity, buffer_home::process, memory));
         return;
     }
-    cpus_ = cpus_available();
+    cpus_ = host.cpus_available();
     cpus_.resize(static_cast<size_t>(plan.replicas));
     for (int k = 0; k < plan.replicas; k++)
         reducers_.push_back(

@@ -9,6 +9,7 @@
 #include "engines/engine.h"
 #include "engines/loop.h"
 #include "plan.h"
+#include "platform/machine.h"
 #include "run_times.h"
 
 // What watches the runs of a single run's measurement: told of each run's
@@ -44,7 +45,7 @@ struct measurement {
 class measurer {
   public:
     // Throws std::bad_alloc when a buffer cannot be mapped.
-    explicit measurer(const run_plan& plan);
+    explicit measurer(const run_plan& plan, const machine& host = this_machine());
     ~measurer();
 
     // Runs the plan's term plan.repeat times, each time from a fresh copy of

@@ -66,12 +66,13 @@ std::string initial_need_refusal(const engine_traits& holder, int64_t need, bool
            " bytes of memory are available";
 }
 
-std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity) {
+std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity,
+                                            const machine& host) {
     const engine_traits& traits = traits_of(engine);
     if (capacity > traits.largest_capacity)
         return std::to_string(capacity) + " is above the " + traits.name + " engine's largest, " +
                std::to_string(traits.largest_capacity) + " bytes (" + traits.largest_reason + ")";
-    const int64_t memory = physical_memory_bytes();
+    const int64_t memory = host.physical_memory_bytes();
     if (traits.buffers > 0 && capacity > memory / traits.buffers) {
         return "the copy engine's two buffers need " + std::to_string(capacity * traits.buffers) +
                " bytes, and this machine has " + std::to_string(memory) + " bytes of memory";
@@ -79,19 +80,19 @@ std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity
     return std::nullopt;
 }
 
-std::optional<std::string> memory_refusal(const run_plan& plan) {
+std::optional<std::string> memory_refusal(const run_plan& plan, const machine& host) {
     const engine_traits* holder = engine_holding_memory(plan);
     if (holder == nullptr) return std::nullopt;
     if (largest_level_of(plan) == 0) {
         const int64_t need =
             holder->holds->initial(static_cast<int64_t>(plan.term.size()),
                                    std::count(plan.term.begin(), plan.term.end(), ')'));
-        const int64_t memory = memory_to_be_had();
+        const int64_t memory = host.memory_to_be_had();
         if (need <= memory) return std::nullopt;
         return initial_need_refusal(*holder, need, false, memory);
     }
     const int64_t need = memory_need(plan, holder->kind);
-    const int64_t memory = physical_memory_bytes();
+    const int64_t memory = host.physical_memory_bytes();
     if (need <= memory) return std::nullopt;
     return std::string("the ") + holder->name + " engine's run needs " + std::to_string(need) +
            " bytes (its cells at the peak and its text), and this machine has " +
@@ -99,10 +100,10 @@ std::optional<std::string> memory_refusal(const run_plan& plan) {
 }
 
 // A figure past 63 bits is not given: memory_need's INT64_MAX stands for it.
-std::optional<std::string> replicas_refusal(const run_plan& plan) {
+std::optional<std::string> replicas_refusal(const run_plan& plan, const machine& host) {
     if (plan.replicas == 0) return std::nullopt;
     const int64_t each = memory_need(plan, plan.engine);
-    const int64_t memory = memory_to_be_had();
+    const int64_t memory = host.memory_to_be_had();
     if (each <= memory / plan.replicas) return std::nullopt;
     return std::to_string(plan.replicas) + " copies touch " +
            (each > INT64_MAX / plan.replicas ? "more than 2^63 - 1"

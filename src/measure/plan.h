@@ -12,6 +12,7 @@
 #include "engines/buffers.h"
 #include "engines/engine.h"
 #include "engines/loop.h"
+#include "platform/machine.h"
 
 struct run_plan {
     int level = builtin_level;  // the run of T(level); 0: the term is given as bytes
@@ -64,14 +65,17 @@ std::string initial_need_refusal(const engine_traits& holder, int64_t need, bool
 
 // Why the engine cannot take the capacity: above what its positions and its
 // record reach, or, for the copy engine, buffers beyond the machine's memory.
-std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity);
+std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity,
+                                            const machine& host = this_machine());
 
 // Why the plan's single run cannot start: the fast engine's run, with
 // --verify the other engine's too, would need more than it can have: for
 // T(n), its cells at the peak and its text, more than the machine's memory;
 // for a term, its initial term's cells and text, more than memory_to_be_had.
-std::optional<std::string> memory_refusal(const run_plan& plan);
+std::optional<std::string> memory_refusal(const run_plan& plan,
+                                          const machine& host = this_machine());
 
 // Why the plan's replicas cannot run: they would touch more memory than can
 // be had (memory_need each, against memory_to_be_had).
-std::optional<std::string> replicas_refusal(const run_plan& plan);
+std::optional<std::string> replicas_refusal(const run_plan& plan,
+                                            const machine& host = this_machine());

@@ -89,21 +89,43 @@ cache_sizes read_cache_sizes() {
     return sizes;
 }
 
-int64_t physical_memory_bytes() {
-    return static_cast<int64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
-}
-
 int64_t available_memory_bytes() {
     const int64_t available = meminfo_bytes("MemAvailable");
-    return available > 0 ? available : physical_memory_bytes();
+    return available > 0 ? available : this_machine().physical_memory_bytes();
 }
 
-int64_t memory_to_be_had(int64_t budget) {
-    const int64_t memory = std::min(budget, available_memory_bytes());
-    rlimit limit;
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return memory;
-    const int64_t address_space = static_cast<int64_t>(std::min<rlim_t>(limit.rlim_cur, INT64_MAX));
-    return std::min(memory, std::max<int64_t>(address_space - mapped_bytes(), 0));
+namespace {
+
+class system_machine final : public machine {
+  public:
+    int64_t physical_memory_bytes() const override {
+        return static_cast<int64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    }
+
+    int64_t memory_to_be_had(int64_t budget) const override {
+        const int64_t memory = std::min(budget, available_memory_bytes());
+        rlimit limit;
+        if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return memory;
+        const int64_t address_space =
+            static_cast<int64_t>(std::min<rlim_t>(limit.rlim_cur, INT64_MAX));
+        return std::min(memory, std::max<int64_t>(address_space - mapped_bytes(), 0));
+    }
+
+    std::vector<int> cpus_available() const override {
+        cpu_set_t set;
+        std::vector<int> cpus;
+        if (sched_getaffinity(0, sizeof set, &set) != 0) return {0};
+        for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+            if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+        return cpus;
+    }
+};
+
+}  // namespace
+
+const machine& this_machine() {
+    static const system_machine system;
+    return system;
 }
 
 // The mode in force is the one in brackets: "always [madvise] never".
@@ -123,15 +145,6 @@ std::string kernel_release() {
 
 std::string cpu_governor() {
     return first_line("/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor");
-}
-
-std::vector<int> cpus_available() {
-    cpu_set_t set;
-    std::vector<int> cpus;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return {0};
-    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
-    return cpus;
 }
 
 // In /proc/self/smaps each mapping starts with a line "start-end perms ...",

@@ -19,14 +19,29 @@ std::string cpu_model();
 // The data caches of the first CPU.
 cache_sizes read_cache_sizes();
 
-// The physical memory, and the part of it the system says is available now.
-int64_t physical_memory_bytes();
+// The part of the physical memory the system says is available now.
 int64_t available_memory_bytes();
 
-// The memory this process could have now, at most `budget` bytes: the least
-// of the memory available, the address space that its limit (RLIMIT_AS)
-// leaves beside what is mapped already, and the budget.
-int64_t memory_to_be_had(int64_t budget = INT64_MAX);
+// What a plan of runs and their measurement ask of the machine: how much
+// memory and which CPUs a run can have. One interface, so that a test can
+// give them a machine of its own, with little memory or few CPUs;
+// this_machine() is the one the system describes.
+class machine {
+  public:
+    virtual ~machine() = default;
+
+    virtual int64_t physical_memory_bytes() const = 0;
+
+    // The memory this process could have now, at most `budget` bytes: the
+    // least of the memory available, the address space that its limit
+    // (RLIMIT_AS) leaves beside what is mapped already, and the budget.
+    virtual int64_t memory_to_be_had(int64_t budget = INT64_MAX) const = 0;
+
+    // The CPUs this process may run on, in ascending order.
+    virtual std::vector<int> cpus_available() const = 0;
+};
+
+const machine& this_machine();
 
 // The transparent huge page mode in force: "always", "madvise", "never", or
 // "unknown" where the system has none.
@@ -38,9 +53,6 @@ std::string kernel_release();
 // The frequency governor of the first CPU, or "" where the system exposes
 // none (as in most virtual machines).
 std::string cpu_governor();
-
-// The CPUs this process may run on, in ascending order.
-std::vector<int> cpus_available();
 
 // Whether the mappings that overlap the range have any huge pages behind them
 // now.
