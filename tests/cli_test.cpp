@@ -259,7 +259,7 @@ TEST(Cli, BadInputLeavesNoProfileBehind) {
 struct unwritable_case {
     const char* name;
     std::vector<std::string> args;
-    redirections to;  // the stream that goes to /dev/full
+    redirections to;  // the stream that goes to /dev/full, or is closed
 };
 
 std::ostream& operator<<(std::ostream& out, const unwritable_case& c) { return out << c.name; }
@@ -267,7 +267,8 @@ std::ostream& operator<<(std::ostream& out, const unwritable_case& c) { return o
 class CliUnwritable : public testing::TestWithParam<unwritable_case> {};
 
 // A report that cannot be written ends in status 1, and in the message when
-// standard error is still there to take it.
+// standard error is still there to take it; when standard error is the one
+// that fails, the report on standard output is written whole first.
 TEST_P(CliUnwritable, FailsWithStatusOne) {
     const unwritable_case& c = GetParam();
     process_result r = run_reduz(c.args, "", {}, c.to);
@@ -275,20 +276,29 @@ TEST_P(CliUnwritable, FailsWithStatusOne) {
     if (c.to.err_path.empty()) {
         EXPECT_EQ(r.err, "reduz: error: cannot write the report: No space left on device\n");
     }
+    if (c.to.out_path.empty()) {
+        const nlohmann::json json = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_TRUE(reported_term(r.out) == "a" ||
+                    (json.is_object() && json.value("term", "") == "a"))
+            << r.out;
+    }
 }
 
 // A term longer than standard output's buffer fails in the write of the
 // term, not only in the final flush; x... has no rule.
 INSTANTIATE_TEST_SUITE_P(
     Reports, CliUnwritable,
-    testing::Values(unwritable_case{"Text", {"--term", "SKKa"}, {"/dev/full", ""}},
-                    unwritable_case{
-                        "LongTerm", {"--term", std::string(100000, 'x')}, {"/dev/full", ""}},
-                    unwritable_case{"Json", {"--term", "SKKa", "--json"}, {"/dev/full", ""}},
-                    unwritable_case{"Stats", {"--term", "SKKa", "--stats"}, {"", "/dev/full"}},
-                    unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}},
-                    unwritable_case{"Help", {"--help"}, {"/dev/full", ""}},
-                    unwritable_case{"Version", {"--version"}, {"/dev/full", ""}}),
+    testing::Values(
+        unwritable_case{"Text", {"--term", "SKKa"}, {"/dev/full", ""}},
+        unwritable_case{"LongTerm", {"--term", std::string(100000, 'x')}, {"/dev/full", ""}},
+        unwritable_case{"Json", {"--term", "SKKa", "--json"}, {"/dev/full", ""}},
+        unwritable_case{"Stats", {"--term", "SKKa", "--stats"}, {"", "/dev/full"}},
+        unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}},
+        unwritable_case{"TraceJson", {"--term", "SKKa", "--trace", "--json"}, {"", "/dev/full"}},
+        unwritable_case{"TraceClosed", {"--term", "SKKa", "--trace"}, {"", "&-"}},
+        unwritable_case{"StatsClosed", {"--term", "SKKa", "--stats", "--json"}, {"", "&-"}},
+        unwritable_case{"Help", {"--help"}, {"/dev/full", ""}},
+        unwritable_case{"Version", {"--version"}, {"/dev/full", ""}}),
     [](const testing::TestParamInfo<unwritable_case>& info) {
         return std::string(info.param.name);
     });

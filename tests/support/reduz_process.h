@@ -13,7 +13,8 @@ struct process_result {
 };
 
 // Files the child writes its standard output or error to instead of having
-// them collected, such as /dev/full; "" collects them.
+// them collected, such as /dev/full; "" collects them, and "&-" has the
+// stream closed, as the shell's 2>&- does.
 struct redirections {
     std::string out_path;
     std::string err_path;
