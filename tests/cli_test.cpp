@@ -248,6 +248,21 @@ TEST(Cli, TheTermMustFitTheBufferWithItsNul) {
               "reduz: error: the term does not fit the 100000000-byte buffer with its NUL\n");
 }
 
+// "--name=" gives the option the empty value, as "--name ''" does, whether
+// that is refused or, for --term, the empty term; the next argument is never
+// taken for it.
+TEST(Cli, AnEmptyValueAfterEqualsIsTheEmptyValue) {
+    for (const std::string option :
+         {"--term", "--file", "--engine", "--level", "--capacity", "--max-steps", "--profile",
+          "--repeat", "--warmup", "--copies", "--sweep"}) {
+        const process_result joined = run_reduz({option + "=", "--verify"});
+        const process_result apart = run_reduz({option, "", "--verify"});
+        EXPECT_EQ(joined.exit_status, apart.exit_status) << option;
+        EXPECT_EQ(joined.err, apart.err) << option;
+        EXPECT_EQ(reported_term(joined.out), reported_term(apart.out)) << option;
+    }
+}
+
 // Nothing half-done: a bad term is refused before the profile is opened.
 TEST(Cli, BadInputLeavesNoProfileBehind) {
     scratch_dir dir;
