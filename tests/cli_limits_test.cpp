@@ -21,14 +21,6 @@
 
 namespace {
 
-// reduz with args under the shell's `ulimit LIMIT`.
-process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
-                                  reduz_executable()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(argv);
-}
-
 // Under limits of address space from tight to loose, each copy's thread
 // creation fails in turn: every such run ends with status 1 and the reason,
 // having reported nothing, and never aborts.

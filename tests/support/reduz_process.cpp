@@ -84,3 +84,10 @@ process_result run_reduz(const std::vector<std::string>& args, const std::string
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, in_bytes, environment, to);
 }
+
+process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "ulimit " + limit + " && exec \"$0\" \"$@\"",
+                                  reduz_executable()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(argv);
+}

@@ -36,6 +36,9 @@ process_result run_reduz(const std::vector<std::string>& args, const std::string
                          const std::vector<std::string>& environment = {},
                          const redirections& to = {});
 
+// Runs reduz with args under the shell's `ulimit LIMIT`, as run_process.
+process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args);
+
 // A fresh directory for one test's files, removed with the object.
 struct scratch_dir {
     std::string path;
