@@ -181,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"NotANumber",
                      {"--sweep", "2,x"},
                      "--sweep: \"x\" is not a level, a range A-B or a range A-B:STEP"},
+        refusal_case{"ItemWithControlBytes",
+                     {"--sweep", "2,\x1b[2J"},
+                     "--sweep: \"\\x1b[2J\" is not a level, a range A-B or a range A-B:STEP"},
         refusal_case{
             "RangeBackwards", {"--sweep", "9-3"}, "--sweep: the range \"9-3\" runs backwards"},
         refusal_case{"LevelOutOfRange",

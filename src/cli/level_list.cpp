@@ -6,6 +6,7 @@
 
 #include "cli_error.h"
 #include "driver/builtin_term.h"
+#include "rewriting/quoted.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ std::vector<int> parse_level_list(const std::string& list, int64_t capacity) {
     std::vector<level_range> ranges;
     int64_t count = 0;
     for (std::string_view item : items_of(list)) {
-        const std::string quoted = "\"" + std::string(item) + "\"";
-        if (item.empty()) refuse("an empty item in \"" + list + "\"");
+        const std::string item_text = quoted(item);
+        if (item.empty()) refuse("an empty item in " + quoted(list));
         const size_t dash = item.find('-');
         const size_t colon = item.find(':', dash == std::string_view::npos ? 0 : dash);
         const std::string_view first_text = item.substr(0, dash);
@@ -84,9 +85,9 @@ std::vector<int> parse_level_list(const std::string& list, int64_t capacity) {
             count++;
             continue;
         }
-        if (!is_range) refuse(quoted + " is not a level, a range A-B or a range A-B:STEP");
-        if (last < first) refuse("the range " + quoted + " runs backwards");
-        if (step == 0) refuse("the range " + quoted + " has a step of 0");
+        if (!is_range) refuse(item_text + " is not a level, a range A-B or a range A-B:STEP");
+        if (last < first) refuse("the range " + item_text + " runs backwards");
+        if (step == 0) refuse("the range " + item_text + " has a step of 0");
         level_in_range(first_text, first, largest, capacity);
         level_in_range(last_text, last, largest, capacity);
         ranges.push_back({first, last, step});

@@ -9,6 +9,7 @@
 
 #include "cli_error.h"
 #include "driver/builtin_term.h"
+#include "rewriting/quoted.h"
 #include "rewriting/term_check.h"
 
 namespace {
@@ -23,7 +24,8 @@ std::string read_file(const std::string& path, size_t limit) {
     const bool from_stdin = path == "-";
     std::FILE* in = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (in == nullptr)
-        throw cli_error(exit_bad_input, "cannot read " + path + ": " + std::strerror(errno));
+        throw cli_error(exit_bad_input,
+                        "cannot read " + quoted(path) + ": " + std::strerror(errno));
     std::string bytes;
     size_t n = 0;
     do {
@@ -42,7 +44,8 @@ std::string read_file(const std::string& path, size_t limit) {
     const int error = errno;
     if (!from_stdin) std::fclose(in);
     if (failed)
-        throw cli_error(exit_bad_input, "cannot read " + path + ": " + std::strerror(error));
+        throw cli_error(exit_bad_input,
+                        "cannot read " + quoted(path) + ": " + std::strerror(error));
     return bytes;
 }
 
