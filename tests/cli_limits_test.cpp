@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/machine.h"
 #include "reduz_process.h"
 #include "reports.h"
 
@@ -34,14 +36,17 @@ TEST(CliLimits, ACopyWhoseThreadCannotStartEndsTheRunCleanly) {
     while (kb < 400000 &&
            run_reduz_limited("-v " + std::to_string(kb), {"--version"}).exit_status != 0)
         kb += 5000;
+    // As many copies as the CPUs this process may use allow, up to 8.
+    const std::string copies = std::to_string(std::min<size_t>(8, cpus_available().size()));
     int failed_to_start = 0;
     for (; kb <= 450000; kb += 5000) {
         const process_result r = run_reduz_limited(
-            "-v " + std::to_string(kb), {"--copies", "8", "--capacity", "4096", "--level", "3"});
+            "-v " + std::to_string(kb), {"--copies", copies, "--capacity", "4096", "--level", "3"});
         ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << kb << ": " << r.exit_status;
         if (r.exit_status == 0) continue;
         EXPECT_EQ(r.out, "") << kb;
-        if (std::regex_search(r.err, std::regex("^reduz: error: cannot start copy [1-8] of 8: ")))
+        if (std::regex_search(
+                r.err, std::regex("^reduz: error: cannot start copy [1-8] of " + copies + ": ")))
             failed_to_start++;
         else
             EXPECT_EQ(r.err, "reduz: error: not enough memory\n") << kb;
