@@ -13,12 +13,13 @@
 
 namespace {
 
-// The refusal of variable=value, with the sets this CPU runs.
-std::string refusal_of(const std::string& value, const std::string& variable = "REDUZ_KERNEL_SET") {
+// The refusal of a value, as it is shown (quoted), of variable, with the
+// sets this CPU runs.
+std::string refusal_of(const std::string& shown, const std::string& variable = "REDUZ_KERNEL_SET") {
     std::string sets;
     for (const kernel_set* set : kernel_sets_this_cpu_runs())
         sets += (sets.empty() ? "" : ", ") + std::string(set->name);
-    return "reduz: error: " + variable + "=" + value +
+    return "reduz: error: " + variable + "=" + shown +
            " names no kernel set this CPU runs; it runs: " + sets + "\n";
 }
 
@@ -36,7 +37,32 @@ TEST(CliKernelSet, ANameNoSetThisCpuRunsIsRefused) {
         process_result r = run_reduz({"--json", "--level", "2"}, "", {"REDUZ_KERNEL_SET=" + name});
         EXPECT_EQ(r.exit_status, 2) << name;
         EXPECT_EQ(r.out, "") << name;
-        EXPECT_EQ(r.err, refusal_of(name));
+        EXPECT_EQ(r.err, refusal_of("\"" + name + "\""));
+    }
+}
+
+// The value is quoted in the refusal, every byte but printable ASCII
+// escaped and a long one cut, so that none of it reaches the terminal raw.
+TEST(CliKernelSet, TheRefusalQuotesTheValue) {
+    const std::string x64(64, 'x');
+    std::string newlines_shown;
+    for (int i = 0; i < 64; i++) newlines_shown += "\\n";
+    const struct {
+        std::string value;
+        std::string shown;
+    } cases[] = {
+        {"a\nb", R"("a\nb")"},
+        {"\x1b[2J\x1b]0;title\x07", R"("\x1b[2J\x1b]0;title\x07")"},
+        {"say \"hi\" \\ \t\r", R"("say \"hi\" \\ \t\r")"},
+        {"caf\xc3\xa9\x7f", R"("caf\xc3\xa9\x7f")"},
+        {x64, "\"" + x64 + "\""},
+        {x64 + "y", "\"" + x64 + "\"..."},
+        {std::string(100000, '\n'), "\"" + newlines_shown + "\"..."},
+    };
+    for (const auto& c : cases) {
+        process_result r = run_reduz({"--level", "2"}, "", {"REDUZ_KERNEL_SET=" + c.value});
+        EXPECT_EQ(r.exit_status, 2) << c.shown;
+        EXPECT_EQ(r.err, refusal_of(c.shown)) << c.shown;
     }
 }
 
@@ -48,7 +74,7 @@ TEST(CliKernelSet, TheOldNameIsReadWhenTheNewOneIsUnset) {
     ASSERT_EQ(old_name.exit_status, 0) << old_name.err;
     EXPECT_EQ(nlohmann::json::parse(old_name.out)["context"]["kernel_set"], "portable");
     EXPECT_EQ(run_reduz({"--level", "2"}, "", {"REDUZ_KERNEL_SET=", "REDUZ_COPY_PATH=bogus"}).err,
-              refusal_of("bogus", "REDUZ_COPY_PATH"));
+              refusal_of("\"bogus\"", "REDUZ_COPY_PATH"));
     process_result both = run_reduz({"--json", "--level", "2"}, "",
                                     {"REDUZ_COPY_PATH=bogus", "REDUZ_KERNEL_SET=portable"});
     ASSERT_EQ(both.exit_status, 0) << both.err;
@@ -61,7 +87,7 @@ TEST(CliKernelSet, TheRefusalComesBeforeTheTerm) {
     process_result r =
         run_reduz({"--term", "(a", "--profile", dir.at("p.csv")}, "", {"REDUZ_KERNEL_SET=bogus"});
     EXPECT_EQ(r.exit_status, 2);
-    EXPECT_EQ(r.err, refusal_of("bogus"));
+    EXPECT_EQ(r.err, refusal_of("\"bogus\""));
     EXPECT_FALSE(std::filesystem::exists(dir.at("p.csv")));
 }
 

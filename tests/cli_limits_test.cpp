@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,18 +25,6 @@
 #include "reports.h"
 
 namespace {
-
-// reduz with args under the shell's `ulimit LIMIT`, its standard input the
-// output of the shell command `feed` when there is one.
-process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args,
-                                 const std::string& feed = "") {
-    std::vector<std::string> argv{
-        "/bin/sh", "-c",
-        "ulimit " + limit + " && " + (feed.empty() ? "" : feed + " | ") + "exec \"$0\" \"$@\"",
-        reduz_executable()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(argv);
-}
 
 // The least limit of address space, in kB and in steps of 5000, under which
 // the program loads at all, its two buffers being 200 MB of its own; 400000
@@ -181,17 +170,25 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// reduz with args, its standard output and error to files in dir, sent
-// `signal_number` after `delay`; returns the signal that ended it, or -1.
-int interrupted_run(const std::vector<std::string>& args, const scratch_dir& dir, int signal_number,
-                    std::chrono::milliseconds delay) {
+// Starts reduz with args, its standard output to the file "out" in dir and
+// its standard error to err_fd, or to the file "err" there when err_fd is
+// -1, and `signal_number` at its default action; returns its process id.
+pid_t started_reduz(const std::vector<std::string>& args, const scratch_dir& dir, int signal_number,
+                    int err_fd = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
-        // As from a terminal, whatever the tests' own runner ignores.
-        signal(SIGINT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
+        // As from a terminal, whatever the tests' own runner ignores or
+        // blocks; and no core file for the signals that dump one.
+        signal(signal_number, SIG_DFL);
+        sigset_t mask;
+        sigemptyset(&mask);
+        sigaddset(&mask, signal_number);
+        sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         const int out = open(dir.at("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(dir.at("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err =
+            err_fd != -1 ? err_fd : open(dir.at("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(reduz_executable())};
@@ -200,11 +197,24 @@ int interrupted_run(const std::vector<std::string>& args, const scratch_dir& dir
         execv(argv[0], argv.data());
         _exit(127);
     }
-    std::this_thread::sleep_for(delay);
-    kill(pid, signal_number);
+    return pid;
+}
+
+// The signal that ended the process pid, once it has ended; -1 for none.
+int ending_signal(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// reduz with args, as started_reduz starts it, sent `signal_number` after
+// `delay`; returns the signal that ended it, or -1.
+int interrupted_run(const std::vector<std::string>& args, const scratch_dir& dir, int signal_number,
+                    std::chrono::milliseconds delay) {
+    const pid_t pid = started_reduz(args, dir, signal_number);
+    std::this_thread::sleep_for(delay);
+    kill(pid, signal_number);
+    return ending_signal(pid);
 }
 
 // Whether text is the header and then whole lines that each match `row`,
@@ -224,36 +234,76 @@ testing::AssertionResult every_line_matches(const std::string& text, const std::
     return testing::AssertionSuccess();
 }
 
+struct signal_case {
+    const char* name;
+    int number;
+};
+
+std::ostream& operator<<(std::ostream& out, const signal_case& c) { return out << c.name; }
+
+class CliSignals : public testing::TestWithParam<signal_case> {};
+
 // Ended by a signal mid-run, the run ends by that signal, with the
 // profile's last row whole, the progress line ended, and a sweep's CSV or
 // JSON whole up to its last level.
-TEST(CliSignals, ARunEndedBySignalLeavesItsFilesWhole) {
-    for (const int signal_number : {SIGINT, SIGTERM}) {
-        scratch_dir dir;
-        const std::string profile = dir.at("profile.csv");
-        EXPECT_EQ(interrupted_run({"--level", "700", "--profile", profile, "--progress"}, dir,
-                                  signal_number, std::chrono::milliseconds(400)),
-                  signal_number);
-        EXPECT_TRUE(every_line_matches(read_file(profile), "step,head,length",
-                                       std::regex("[0-9]+,.,[0-9]+")));
-        const std::string progress = read_file(dir.at("err"));
-        ASSERT_FALSE(progress.empty());
-        EXPECT_EQ(progress.back(), '\n');
+TEST_P(CliSignals, ARunEndedBySignalLeavesItsFilesWhole) {
+    const int signal_number = GetParam().number;
+    scratch_dir dir;
+    const std::string profile = dir.at("profile.csv");
+    EXPECT_EQ(interrupted_run({"--level", "700", "--profile", profile, "--progress"}, dir,
+                              signal_number, std::chrono::milliseconds(400)),
+              signal_number);
+    EXPECT_TRUE(
+        every_line_matches(read_file(profile), "step,head,length", std::regex("[0-9]+,.,[0-9]+")));
+    const std::string progress = read_file(dir.at("err"));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), '\n');
 
-        EXPECT_EQ(interrupted_run({"--sweep", "100,200,300,400,500,600,700,800", "--json"}, dir,
-                                  signal_number, std::chrono::milliseconds(600)),
-                  signal_number);
-        const nlohmann::json levels = nlohmann::json::parse(read_file(dir.at("out")));
-        EXPECT_TRUE(levels.is_array());
-        EXPECT_LT(levels.size(), 8u);
+    EXPECT_EQ(interrupted_run({"--sweep", "100,200,300,400,500,600,700,800", "--json"}, dir,
+                              signal_number, std::chrono::milliseconds(600)),
+              signal_number);
+    const nlohmann::json levels = nlohmann::json::parse(read_file(dir.at("out")));
+    EXPECT_TRUE(levels.is_array());
+    EXPECT_LT(levels.size(), 8u);
 
-        EXPECT_EQ(interrupted_run({"--sweep", "100,200,300,400,500,600,700,800"}, dir,
-                                  signal_number, std::chrono::milliseconds(600)),
-                  signal_number);
-        EXPECT_TRUE(every_line_matches(read_file(dir.at("out")),
-                                       "level,peak_length,work_bytes,seconds,bytes_per_second",
-                                       std::regex("[0-9]+,[0-9]+,[0-9]+,[0-9.]+,[0-9]+")));
-    }
+    EXPECT_EQ(interrupted_run({"--sweep", "100,200,300,400,500,600,700,800"}, dir, signal_number,
+                              std::chrono::milliseconds(600)),
+              signal_number);
+    EXPECT_TRUE(every_line_matches(read_file(dir.at("out")),
+                                   "level,peak_length,work_bytes,seconds,bytes_per_second",
+                                   std::regex("[0-9]+,[0-9]+,[0-9]+,[0-9.]+,[0-9]+")));
+}
+
+// Every signal sent to end a process that the manual names, from the
+// terminal's and a closed session's to the real-time ones.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CliSignals,
+    testing::Values(signal_case{"Int", SIGINT}, signal_case{"Term", SIGTERM},
+                    signal_case{"Hup", SIGHUP}, signal_case{"Quit", SIGQUIT},
+                    signal_case{"Pipe", SIGPIPE}, signal_case{"Alrm", SIGALRM},
+                    signal_case{"Usr1", SIGUSR1}, signal_case{"Usr2", SIGUSR2},
+                    signal_case{"Poll", SIGPOLL}, signal_case{"Prof", SIGPROF},
+                    signal_case{"Vtalrm", SIGVTALRM}, signal_case{"Xcpu", SIGXCPU},
+                    signal_case{"Pwr", SIGPWR}, signal_case{"Stkflt", SIGSTKFLT},
+                    signal_case{"Rtmin", SIGRTMIN}, signal_case{"Rtmax", SIGRTMAX}),
+    [](const testing::TestParamInfo<signal_case>& info) { return std::string(info.param.name); });
+
+// A trace to a pipe that no one reads any longer ends the run by SIGPIPE at
+// the trace's first write, quietly as ever, with the profile whole up to
+// that step.
+TEST(CliBrokenPipe, ATraceToAClosedPipeLeavesTheProfileWhole) {
+    scratch_dir dir;
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    close(pipe_ends[0]);
+    const std::string profile = dir.at("profile.csv");
+    const pid_t pid = started_reduz({"--level", "100", "--trace", "--profile", profile}, dir,
+                                    SIGPIPE, pipe_ends[1]);
+    close(pipe_ends[1]);
+    EXPECT_EQ(ending_signal(pid), SIGPIPE);
+    EXPECT_TRUE(
+        every_line_matches(read_file(profile), "step,head,length", std::regex("[0-9]+,.,[0-9]+")));
+    EXPECT_EQ(read_file(dir.at("out")), "");
 }
 
 }  // namespace

@@ -181,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"NotANumber",
                      {"--sweep", "2,x"},
                      "--sweep: \"x\" is not a level, a range A-B or a range A-B:STEP"},
+        refusal_case{"ItemWithControlBytes",
+                     {"--sweep", "2,\x1b[2J"},
+                     "--sweep: \"\\x1b[2J\" is not a level, a range A-B or a range A-B:STEP"},
         refusal_case{
             "RangeBackwards", {"--sweep", "9-3"}, "--sweep: the range \"9-3\" runs backwards"},
         refusal_case{"LevelOutOfRange",
@@ -198,5 +201,20 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{
             "WithMaxSteps", {"--sweep", "2", "--max-steps", "5"}, "--max-steps excludes --sweep"}),
     [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
+
+// A list of more levels than a sweep runs is counted before its levels are
+// written out, which took 1.7 GB and then ran for ever, and refused at once:
+// well within a limit of 10 s of CPU time.
+TEST(CliSweep, AListOfMoreThanAMillionLevelsIsRefusedAtOnce) {
+    std::string list = "1-432930";
+    for (int i = 1; i < 1000; i++) list += ",1-432930";
+    const process_result r = run_reduz_limited(
+        "-t 10", {"--engine", "fast", "--capacity", "1000000000000000", "--sweep", list});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "reduz: error: --sweep: the list names 432930000 levels, more than the 1000000 a "
+              "sweep runs\n");
+}
 
 }  // namespace

@@ -105,21 +105,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  2,
                  std::nullopt,
-                 "cannot read /nonexistent/term: No such file or directory"},
+                 "cannot read \"/nonexistent/term\": No such file or directory"},
+        // A name from outside is quoted, with its control bytes escaped.
+        cli_case{"UnreadableFileWithControlBytes",
+                 {"--file", "/nonexistent/\x1b[31mred\nline"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "cannot read \"/nonexistent/\\x1b[31mred\\nline\": No such file or directory"},
         cli_case{"DirectoryAsFile",
                  {"--file", "/"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "cannot read /: Is a directory"},
+                 "cannot read \"/\": Is a directory"},
         cli_case{"UnwritableProfile",
                  {"--term", "K", "--profile", "/nonexistent/p.csv"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "cannot write /nonexistent/p.csv: No such file or directory"},
+                 "cannot write \"/nonexistent/p.csv\": No such file or directory"},
+        cli_case{"UnwritableProfileWithControlBytes",
+                 {"--term", "K", "--profile", "/nonexistent/\r\x1b[2Kp.csv"},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "cannot write \"/nonexistent/\\r\\x1b[2Kp.csv\": No such file or directory"},
         // /dev/full opens, but every write to it fails.
         cli_case{"ProfileWriteFails",
                  {"--term", "S(KI)Kab", "--profile", "/dev/full"},
@@ -127,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  1,
                  std::nullopt,
-                 "cannot write /dev/full: No space left on device"},
+                 "cannot write \"/dev/full\": No space left on device"},
         // An empty path names no file, for the profile as for the term.
         cli_case{"EmptyProfilePath",
                  {"--term", "K", "--profile", ""},
@@ -248,6 +263,21 @@ TEST(Cli, TheTermMustFitTheBufferWithItsNul) {
               "reduz: error: the term does not fit the 100000000-byte buffer with its NUL\n");
 }
 
+// "--name=" gives the option the empty value, as "--name ''" does, whether
+// that is refused or, for --term, the empty term; the next argument is never
+// taken for it.
+TEST(Cli, AnEmptyValueAfterEqualsIsTheEmptyValue) {
+    for (const std::string option :
+         {"--term", "--file", "--engine", "--level", "--capacity", "--max-steps", "--profile",
+          "--repeat", "--warmup", "--copies", "--sweep"}) {
+        const process_result joined = run_reduz({option + "=", "--verify"});
+        const process_result apart = run_reduz({option, "", "--verify"});
+        EXPECT_EQ(joined.exit_status, apart.exit_status) << option;
+        EXPECT_EQ(joined.err, apart.err) << option;
+        EXPECT_EQ(reported_term(joined.out), reported_term(apart.out)) << option;
+    }
+}
+
 // Nothing half-done: a bad term is refused before the profile is opened.
 TEST(Cli, BadInputLeavesNoProfileBehind) {
     scratch_dir dir;
@@ -259,7 +289,7 @@ TEST(Cli, BadInputLeavesNoProfileBehind) {
 struct unwritable_case {
     const char* name;
     std::vector<std::string> args;
-    redirections to;  // the stream that goes to /dev/full
+    redirections to;  // the stream that goes to /dev/full, or is closed
 };
 
 std::ostream& operator<<(std::ostream& out, const unwritable_case& c) { return out << c.name; }
@@ -267,7 +297,8 @@ std::ostream& operator<<(std::ostream& out, const unwritable_case& c) { return o
 class CliUnwritable : public testing::TestWithParam<unwritable_case> {};
 
 // A report that cannot be written ends in status 1, and in the message when
-// standard error is still there to take it.
+// standard error is still there to take it; when standard error is the one
+// that fails, the report on standard output is written whole first.
 TEST_P(CliUnwritable, FailsWithStatusOne) {
     const unwritable_case& c = GetParam();
     process_result r = run_reduz(c.args, "", {}, c.to);
@@ -275,20 +306,29 @@ TEST_P(CliUnwritable, FailsWithStatusOne) {
     if (c.to.err_path.empty()) {
         EXPECT_EQ(r.err, "reduz: error: cannot write the report: No space left on device\n");
     }
+    if (c.to.out_path.empty()) {
+        const nlohmann::json json = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_TRUE(reported_term(r.out) == "a" ||
+                    (json.is_object() && json.value("term", "") == "a"))
+            << r.out;
+    }
 }
 
 // A term longer than standard output's buffer fails in the write of the
 // term, not only in the final flush; x... has no rule.
 INSTANTIATE_TEST_SUITE_P(
     Reports, CliUnwritable,
-    testing::Values(unwritable_case{"Text", {"--term", "SKKa"}, {"/dev/full", ""}},
-                    unwritable_case{
-                        "LongTerm", {"--term", std::string(100000, 'x')}, {"/dev/full", ""}},
-                    unwritable_case{"Json", {"--term", "SKKa", "--json"}, {"/dev/full", ""}},
-                    unwritable_case{"Stats", {"--term", "SKKa", "--stats"}, {"", "/dev/full"}},
-                    unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}},
-                    unwritable_case{"Help", {"--help"}, {"/dev/full", ""}},
-                    unwritable_case{"Version", {"--version"}, {"/dev/full", ""}}),
+    testing::Values(
+        unwritable_case{"Text", {"--term", "SKKa"}, {"/dev/full", ""}},
+        unwritable_case{"LongTerm", {"--term", std::string(100000, 'x')}, {"/dev/full", ""}},
+        unwritable_case{"Json", {"--term", "SKKa", "--json"}, {"/dev/full", ""}},
+        unwritable_case{"Stats", {"--term", "SKKa", "--stats"}, {"", "/dev/full"}},
+        unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}},
+        unwritable_case{"TraceJson", {"--term", "SKKa", "--trace", "--json"}, {"", "/dev/full"}},
+        unwritable_case{"TraceClosed", {"--term", "SKKa", "--trace"}, {"", "&-"}},
+        unwritable_case{"StatsClosed", {"--term", "SKKa", "--stats", "--json"}, {"", "&-"}},
+        unwritable_case{"Help", {"--help"}, {"/dev/full", ""}},
+        unwritable_case{"Version", {"--version"}, {"/dev/full", ""}}),
     [](const testing::TestParamInfo<unwritable_case>& info) {
         return std::string(info.param.name);
     });

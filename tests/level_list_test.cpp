@@ -36,6 +36,17 @@ struct refusal_case {
     const char* message;
 };
 
+// That the list is refused with the case's message and status 2.
+void expect_refusal(const refusal_case& c, int64_t capacity) {
+    try {
+        parse_level_list(c.list, capacity);
+        ADD_FAILURE() << c.list << " was accepted";
+    } catch (const cli_error& e) {
+        EXPECT_EQ(e.exit_status, exit_bad_input) << c.list;
+        EXPECT_EQ(std::string(e.what()), c.message) << c.list;
+    }
+}
+
 TEST(LevelList, RefusesABadItemByName) {
     const refusal_case cases[] = {
         {"", "--sweep: the list of levels is empty"},
@@ -60,15 +71,23 @@ TEST(LevelList, RefusesABadItemByName) {
          "--sweep: level 99999999999999999999 is out of range: with a "
          "capacity of 100000000 bytes the levels run from 1 to 2539"},
     };
-    for (const refusal_case& c : cases) {
-        try {
-            parse_level_list(c.list, default_capacity);
-            ADD_FAILURE() << c.list << " was accepted";
-        } catch (const cli_error& e) {
-            EXPECT_EQ(e.exit_status, exit_bad_input) << c.list;
-            EXPECT_EQ(std::string(e.what()), c.message) << c.list;
-        }
-    }
+    for (const refusal_case& c : cases) expect_refusal(c, default_capacity);
+}
+
+// A million levels in all, the most a list names, counted over its items.
+TEST(LevelList, NamesAMillionLevelsAtMost) {
+    constexpr int64_t capacity = 1'000'000'000'000'000;  // levels 1 to 432930
+    const std::string million = "1-432930,1-432930,1-134140";
+    EXPECT_EQ(parse_level_list(million, capacity).size(), 1'000'000u);
+    const refusal_case cases[] = {
+        {"1-432930,1-432930,1-134140,7",
+         "--sweep: the list names 1000001 levels, more than the 1000000 a sweep runs"},
+        {"1-432930,1-432930,1-134141",
+         "--sweep: the list names 1000001 levels, more than the 1000000 a sweep runs"},
+        {"1-432930:2,1-432930,1-432930",
+         "--sweep: the list names 1082325 levels, more than the 1000000 a sweep runs"},
+    };
+    for (const refusal_case& c : cases) expect_refusal(c, capacity);
 }
 
 TEST(LevelList, TheLargestLevelFollowsTheCapacity) {

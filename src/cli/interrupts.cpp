@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -19,6 +19,19 @@ const char* volatile closing_text = nullptr;
 void die_by(int signal_number) {
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
+}
+
+// The signals that end a process by default and that another process, the
+// terminal or the system sends to end this one. The faults of the program's
+// own execution (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS)
+// and SIGXFSZ, raised by the very write that passes the file size limit, are
+// left to their default action: no record can be made whole after them.
+std::vector<int> ending_signals() {
+    std::vector<int> signals{SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,
+                             SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGPWR,  SIGSTKFLT};
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; signal_number++)
+        signals.push_back(signal_number);
+    return signals;
 }
 
 extern "C" void on_interrupt(int signal_number) {
@@ -40,12 +53,13 @@ void hold_interrupts(interrupt_hold hold) {
     struct sigaction action = {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    for (const int signal_number : {SIGINT, SIGTERM}) {
+    for (const int signal_number : ending_signals()) {
         // A signal ignored from the start (a run in the background, under
-        // nohup) stays ignored.
+        // nohup) stays ignored, and one that has a handler (a profiler's
+        // SIGPROF) keeps it.
         struct sigaction current = {};
         sigaction(signal_number, nullptr, &current);
-        if (current.sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
+        if (current.sa_handler == SIG_DFL) sigaction(signal_number, &action, nullptr);
     }
     if (hold == interrupt_hold::between_records && interrupt_held()) end_by_interrupt();
 }

@@ -1,8 +1,9 @@
-// SIGINT and SIGTERM while the program writes files that must stay whole: the
-// profile's rows, the progress line, a sweep's rows and its JSON array. The
-// signal waits until the record being written is whole; then what was left
-// open is ended, every stream flushed, and the program ends by the signal,
-// with the status the signal gives.
+// The signals sent to end the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE and
+// the others that interrupts.cpp lists) while the program writes files that
+// must stay whole: the profile's rows, the progress line, a sweep's rows and
+// its JSON array. The signal waits until the record being written is whole;
+// then what was left open is ended, every stream flushed, and the program
+// ends by the signal, with the status the signal gives.
 #pragma once
 
 enum class interrupt_hold {
@@ -10,7 +11,7 @@ enum class interrupt_hold {
     between_records,  // only while a record is being written (whole_record)
 };
 
-// Catches the two signals from now on, held as `hold` says. Switching to
+// Catches those signals from now on, held as `hold` says. Switching to
 // between_records ends the program at once if a signal is held.
 void hold_interrupts(interrupt_hold hold);
 

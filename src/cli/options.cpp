@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli_error.h"
 #include "engines/buffers.h"
@@ -270,6 +273,41 @@ std::optional<std::string> refusal_of(cli_options& options, const option_values&
     return std::nullopt;
 }
 
+// Whether the long option `--name` takes a value.
+bool takes_value(const CLI::App& app, std::string_view name) {
+    const CLI::Option* option = app.get_option_no_throw("--" + std::string(name));
+    return option != nullptr && option->get_items_expected_max() != 0;
+}
+
+// The arguments after the program's name, last first, as CLI11 parses them.
+// CLI11 takes "--name=" for "--name" alone, and then the next argument for
+// its value, so that "--term= --json" would reduce the term "--json". Each
+// such empty value is given as an argument of its own, as "--name ''" gives
+// it. The value of an option given apart, and whatever follows "--", stay as
+// they are.
+std::vector<std::string> reversed_arguments(const CLI::App& app, int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; i++) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") {
+            args.insert(args.end(), argv + i, argv + argc);
+            break;
+        }
+        const bool long_option = arg.size() > 2 && arg.starts_with("--");
+        if (long_option && arg.back() == '=' && takes_value(app, arg.substr(2, arg.size() - 3))) {
+            args.emplace_back(arg.substr(0, arg.size() - 1));
+            args.emplace_back();
+            continue;
+        }
+        args.emplace_back(arg);
+        if (long_option && arg.find('=') == std::string_view::npos &&
+            takes_value(app, arg.substr(2)) && i + 1 < argc)
+            args.emplace_back(argv[++i]);
+    }
+    std::reverse(args.begin(), args.end());
+    return args;
+}
+
 }  // namespace
 
 parsed_command_line parse_options(int argc, char** argv) {
@@ -280,7 +318,7 @@ parsed_command_line parse_options(int argc, char** argv) {
     option_values values;
     define_options(app, options, values);
     try {
-        app.parse(argc, argv);
+        app.parse(reversed_arguments(app, argc, argv));
     } catch (const CLI::Success& e) {
         parsed.exit_status = app.exit(e);
         // --help and --version fail as every report does when they cannot be

@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "cli_error.h"
+#include "rewriting/quoted.h"
 
 profile_watcher::profile_watcher(const std::string& path)
     : path_(path), out_(std::fopen(path.c_str(), "w")) {
     if (out_ == nullptr)
-        throw cli_error(exit_bad_input, "cannot write " + path + ": " + std::strerror(errno));
+        throw cli_error(exit_bad_input,
+                        "cannot write " + quoted(path) + ": " + std::strerror(errno));
 }
 
 profile_watcher::~profile_watcher() {
@@ -31,6 +33,6 @@ void profile_watcher::finish(const run_record&) {
     const int close_error = errno;
     out_ = nullptr;
     if (!written || !closed)
-        throw cli_error(exit_failed, "cannot write " + path_ + ": " +
+        throw cli_error(exit_failed, "cannot write " + quoted(path_) + ": " +
                                          std::strerror(written ? close_error : error));
 }

@@ -14,6 +14,7 @@
 #include "measure/builtin_term.h"
 #include "measure/plan.h"
 #include "platform/machine.h"
+#include "rewriting/quoted.h"
 #include "rewriting/term_check.h"
 
 namespace {
@@ -31,7 +32,8 @@ std::string read_file(const std::string& path, size_t limit, const engine_traits
     const bool from_stdin = path == "-";
     std::FILE* in = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (in == nullptr)
-        throw cli_error(exit_bad_input, "cannot read " + path + ": " + std::strerror(errno));
+        throw cli_error(exit_bad_input,
+                        "cannot read " + quoted(path) + ": " + std::strerror(errno));
     const auto refuse = [&](const std::string& refusal) {
         if (!from_stdin) std::fclose(in);
         throw cli_error(exit_bad_input, refusal);
@@ -60,7 +62,8 @@ std::string read_file(const std::string& path, size_t limit, const engine_traits
     const int error = errno;
     if (!from_stdin) std::fclose(in);
     if (failed)
-        throw cli_error(exit_bad_input, "cannot read " + path + ": " + std::strerror(error));
+        throw cli_error(exit_bad_input,
+                        "cannot read " + quoted(path) + ": " + std::strerror(error));
     return bytes;
 }
 

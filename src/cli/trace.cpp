@@ -2,8 +2,6 @@
 
 #include <cinttypes>
 
-#include "cli_error.h"
-
 // Standard error is unbuffered: give it a buffer, or each line would take
 // three writes.
 trace_watcher::trace_watcher(std::FILE* out) : out_(out) {
@@ -16,7 +14,9 @@ void trace_watcher::after_step(int64_t step, char, const char* term, int64_t len
     write_line(step, term, length);
 }
 
-void trace_watcher::finish(const run_record&) { check_written(out_); }
+// Flushed before the report, and checked after it (finish_measurement), so
+// that a trace that cannot be written still lets the report out.
+void trace_watcher::finish(const run_record&) { std::fflush(out_); }
 
 void trace_watcher::write_line(int64_t step, const char* term, int64_t length) {
     std::fprintf(out_, "%" PRId64 "\t", step);

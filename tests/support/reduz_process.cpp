@@ -35,17 +35,25 @@ std::vector<std::string> with_file(std::vector<std::string> args, const scratch_
     return args;
 }
 
+// The child's side: the output stream fd on path, or on collected when
+// path is "", or closed when it is "&-".
+void redirect(int fd, const std::string& path, const std::string& collected) {
+    if (path == "&-") {
+        close(fd);
+        return;
+    }
+    dup2(open((path.empty() ? collected : path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), fd);
+}
+
 // The child's side: standard streams on the three files and the environment
 // set, then the program.
 [[noreturn]] void exec_process(const std::vector<std::string>& argv, const scratch_dir& dir,
                                const std::vector<std::string>& environment,
                                const redirections& to) {
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    const std::string out = to.out_path.empty() ? dir.at("stdout") : to.out_path;
-    const std::string err = to.err_path.empty() ? dir.at("stderr") : to.err_path;
     dup2(open(dir.at("stdin").c_str(), O_RDONLY), 0);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    redirect(1, to.out_path, dir.at("stdout"));
+    redirect(2, to.err_path, dir.at("stderr"));
     std::vector<char*> pointers;
     for (const std::string& a : argv) pointers.push_back(const_cast<char*>(a.c_str()));
     pointers.push_back(nullptr);
@@ -75,4 +83,14 @@ process_result run_reduz(const std::vector<std::string>& args, const std::string
     std::vector<std::string> argv{REDUZ_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, in_bytes, environment, to);
+}
+
+process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args,
+                                 const std::string& feed) {
+    std::vector<std::string> argv{
+        "/bin/sh", "-c",
+        "ulimit " + limit + " && " + (feed.empty() ? "" : feed + " | ") + "exec \"$0\" \"$@\"",
+        reduz_executable()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(argv);
 }

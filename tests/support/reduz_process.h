@@ -13,7 +13,8 @@ struct process_result {
 };
 
 // Files the child writes its standard output or error to instead of having
-// them collected, such as /dev/full; "" collects them.
+// them collected, such as /dev/full; "" collects them, and "&-" has the
+// stream closed, as the shell's 2>&- does.
 struct redirections {
     std::string out_path;
     std::string err_path;
@@ -34,6 +35,11 @@ const char* reduz_executable();
 process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes = "",
                          const std::vector<std::string>& environment = {},
                          const redirections& to = {});
+
+// Runs reduz with args under the shell's `ulimit LIMIT`, as run_process, its
+// standard input the output of the shell command `feed` when there is one.
+process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args,
+                                 const std::string& feed = "");
 
 // A fresh directory for one test's files, removed with the object.
 struct scratch_dir {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "entries.h"
+#include "rewriting/quoted.h"
 
 // The portable set until the choice, so that a copy made before it is still
 // right.
@@ -41,7 +42,7 @@ const kernel_set& kernel_set_for(std::string_view forced_name) {
 
 std::optional<std::string> kernel_set_refusal() {
     if (kernel_set_in_use->runs_here()) return std::nullopt;
-    std::string message = std::string(forced.variable) + "=" + forced.name +
+    std::string message = std::string(forced.variable) + "=" + quoted(forced.name) +
                           " names no kernel set this CPU runs; it runs:";
     const char* separator = " ";
     for (const kernel_set* set : kernel_sets_this_cpu_runs()) {

@@ -21,8 +21,8 @@ void select_kernel_set();
 // The set that REDUZ_KERNEL_SET=forced_name puts in use.
 const kernel_set& kernel_set_for(std::string_view forced_name);
 
-// Why the set in use cannot run, naming the variable's value and the sets
-// this CPU runs; none when it can.
+// Why the set in use cannot run, naming the variable's value, quoted, and
+// the sets this CPU runs; none when it can.
 std::optional<std::string> kernel_set_refusal();
 
 // Copies n bytes to a buffer that does not overlap the source; returns the
