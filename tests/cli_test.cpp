@@ -288,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                     unwritable_case{"Stats", {"--term", "SKKa", "--stats"}, {"", "/dev/full"}},
                     unwritable_case{"Trace", {"--term", "SKKa", "--trace"}, {"", "/dev/full"}},
                     unwritable_case{"Help", {"--help"}, {"/dev/full", ""}},
-                    unwritable_case{"Version", {"--version"}, {"/dev/full", ""}}),
+                    unwritable_case{"Version", {"--version"}, {"/dev/full", ""}},
+                    unwritable_case{"KernelSets", {"--list-kernel-sets"}, {"/dev/full", ""}}),
     [](const testing::TestParamInfo<unwritable_case>& info) {
         return std::string(info.param.name);
     });
