@@ -39,8 +39,8 @@ constexpr engine_kind other_engine(engine_kind engine) {
 
 // An engine with the buffers it runs on, both kept from run to run: the pages
 // of the buffers stay committed, and the fast engine keeps its cells, as the
-// copy engine keeps its buffers (T(10000) runs in 13 ms so, in 23 to 30 ms
-// with a new fast engine).
+// copy engine keeps its buffers (a new fast engine's run of T(10000) took
+// twice as long: docs/notebook.md, 2026-12-18, 6086cf7).
 class reducer {
   public:
     // Throws std::bad_alloc when a buffer cannot be mapped. The fast engine's
