@@ -76,7 +76,7 @@ std::string help_footer() {
 // does, without the list of the options it excludes.
 class one_line_formatter : public CLI::Formatter {
   public:
-    one_line_formatter() { column_width(20); }
+    one_line_formatter() { column_width(22); }
     std::string make_option_opts(const CLI::Option* opt) const override {
         return opt->get_type_size() == 0 ? "" : " " + opt->get_type_name();
     }
