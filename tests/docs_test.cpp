@@ -456,6 +456,32 @@ const stated_value stated_values_table[] = {
 #endif
 };
 
+// A comment that a measurement decided names its entry in the notebook as
+// "docs/notebook.md, DATE, COMMIT": the notebook has a heading of that date
+// and commit.
+TEST(Documents, TheNotebookHasEveryEntryTheCodeNames) {
+    const std::string notebook = read_file(REDUZ_SOURCE_DIR "/docs/notebook.md");
+    ASSERT_FALSE(notebook.empty());
+    std::vector<std::filesystem::path> sources{REDUZ_SOURCE_DIR "/CMakeLists.txt"};
+    for (const char* folder : {"/src", "/bench"})
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(REDUZ_SOURCE_DIR + std::string(folder)))
+            if (entry.is_regular_file()) sources.push_back(entry.path());
+    const std::regex reference(
+        R"(docs/notebook\.md, ([0-9]{4}-[0-9]{2}-[0-9]{2}), ([0-9a-f]{7,}))");
+    int references = 0;
+    for (const std::filesystem::path& source : sources) {
+        const std::string text = read_file(source.string());
+        for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+            references++;
+            EXPECT_TRUE(std::regex_search(
+                notebook, std::regex("\n## " + (*it)[1].str() + ", [^\n]*" + (*it)[2].str())))
+                << source << " names " << (*it)[0];
+        }
+    }
+    EXPECT_GT(references, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, DocumentsStateTheCode, testing::ValuesIn(stated_values_table),
                          [](const testing::TestParamInfo<stated_value>& info) {
                              return std::string(info.param.name);
