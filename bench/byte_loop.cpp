@@ -129,15 +129,19 @@ void unwrap(char* t) {
 
 }  // namespace
 
+char* byte_loop_step(char* current, char* other) {
+    if (current[0] == '(') {
+        unwrap(current);
+        return current;
+    }
+    rewrite(current, other);
+    return other;
+}
+
 char* reduz_byte_loop(char* current, char* other, int64_t* steps) {
     *steps = 0;
     while (current[0] != '\0' && current[1] != '\0') {
-        if (current[0] == '(') {
-            unwrap(current);
-        } else {
-            rewrite(current, other);
-            std::swap(current, other);
-        }
+        if (byte_loop_step(current, other) == other) std::swap(current, other);
         ++*steps;
     }
     return current;

@@ -10,3 +10,8 @@
 // with a rule at every head. Returns the buffer that holds the final term and
 // stores the number of steps.
 char* reduz_byte_loop(char* current, char* other, int64_t* steps);
+
+// One step of the term in `current`, whose head is a group or a letter with a
+// rule and its items: returns the buffer that holds the term after it,
+// `current` or `other`.
+char* byte_loop_step(char* current, char* other);

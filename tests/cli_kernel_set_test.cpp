@@ -91,11 +91,29 @@ TEST(CliKernelSet, TheRefusalComesBeforeTheTerm) {
     EXPECT_FALSE(std::filesystem::exists(dir.at("p.csv")));
 }
 
-// --help, --version and a bad option answer for the command line alone.
+// The sets this CPU runs, one a line, fastest first: the names
+// REDUZ_KERNEL_SET takes.
+std::string listing() {
+    std::string names;
+    for (const kernel_set* set : kernel_sets_this_cpu_runs())
+        names += set->name + std::string("\n");
+    return names;
+}
+
+TEST(CliKernelSet, TheListingNamesTheSetsThisCpuRuns) {
+    const process_result r = run_reduz({"--list-kernel-sets"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, listing());
+    EXPECT_EQ(r.err, "");
+}
+
+// --help, --version, the listing and a bad option answer for the command
+// line alone.
 TEST(CliKernelSet, TheCommandLineIsAnsweredFirst) {
     const std::vector<std::string> bogus{"REDUZ_KERNEL_SET=bogus"};
     EXPECT_EQ(run_reduz({"--help"}, "", bogus).exit_status, 0);
     EXPECT_EQ(run_reduz({"--version"}, "", bogus).out, "reduz " REDUZ_VERSION "\n");
+    EXPECT_EQ(run_reduz({"--list-kernel-sets"}, "", bogus).out, listing());
     EXPECT_EQ(run_reduz({"--bogus"}, "", bogus).err,
               "reduz: error: The following argument was not expected: --bogus\n");
 }

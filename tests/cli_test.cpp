@@ -328,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
         unwritable_case{"TraceClosed", {"--term", "SKKa", "--trace"}, {"", "&-"}},
         unwritable_case{"StatsClosed", {"--term", "SKKa", "--stats", "--json"}, {"", "&-"}},
         unwritable_case{"Help", {"--help"}, {"/dev/full", ""}},
-        unwritable_case{"Version", {"--version"}, {"/dev/full", ""}}),
+        unwritable_case{"Version", {"--version"}, {"/dev/full", ""}},
+        unwritable_case{"KernelSets", {"--list-kernel-sets"}, {"/dev/full", ""}}),
     [](const testing::TestParamInfo<unwritable_case>& info) {
         return std::string(info.param.name);
     });

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "level_list.h"
 #include "measure/builtin_term.h"
 #include "platform/machine.h"
+#include "rewriting/kernels/kernel_set.h"
 
 namespace {
 
@@ -63,9 +65,13 @@ std::string help_footer() {
     for (const exit_status_meaning& e : exit_statuses)
         footer += " " + std::to_string(e.status) + " " + e.meaning +
                   (&e == std::end(exit_statuses) - 1 ? "." : ",");
-    footer +=
-        "\nEnvironment: REDUZ_KERNEL_SET=NAME forces a kernel set (portable, avx2, avx512, sized, "
-        "as this CPU runs them); REDUZ_COPY_PATH is its old name.";
+    footer += "\nEnvironment: REDUZ_KERNEL_SET=NAME forces a kernel set (";
+    for (size_t i = 0; i < kernel_sets.size(); i++)
+        footer += (i == 0                        ? ""
+                   : i + 1 == kernel_sets.size() ? " or "
+                                                 : ", ") +
+                  std::string(kernel_sets[i]->name);
+    footer += "; --list-kernel-sets lists those this CPU runs); REDUZ_COPY_PATH is its old name.";
     return footer;
 }
 
@@ -73,7 +79,7 @@ std::string help_footer() {
 // does, without the list of the options it excludes.
 class one_line_formatter : public CLI::Formatter {
   public:
-    one_line_formatter() { column_width(20); }
+    one_line_formatter() { column_width(22); }
     std::string make_option_opts(const CLI::Option* opt) const override {
         return opt->get_type_size() == 0 ? "" : " " + opt->get_type_name();
     }
@@ -165,6 +171,14 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
     app.formatter(std::make_shared<one_line_formatter>());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");
+    app.add_flag_callback(
+        "--list-kernel-sets",
+        [] {
+            for (const kernel_set* set : kernel_sets_this_cpu_runs())
+                std::printf("%s\n", set->name);
+            throw CLI::Success();
+        },
+        "print the kernel sets this CPU runs, fastest first, one a line, and exit");
     app.add_option("--level", plan.level, level_help)
         ->transform(decimal_in_range(INT_MIN, INT_MAX))
         ->type_name("N");

@@ -66,7 +66,8 @@ std::optional<engine_kind> engine_named(std::string_view name);
 
 // An engine with the buffers it runs on, both kept from run to run: the pages
 // of the buffers stay committed, and the fast engine keeps its cells, as the
-// copy engine keeps its buffers.
+// copy engine keeps its buffers (a new fast engine's run of T(10000) took
+// twice as long: docs/notebook.md, 2026-12-18, 6086cf7).
 class reducer {
   public:
     virtual ~reducer() = default;

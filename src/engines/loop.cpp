@@ -97,7 +97,7 @@ run_record reduce_term(char* current, char* other, int32_t capacity, int32_t len
             std::swap(current, other);
         }
         count_step(rec, head, length, next);
-        rec.moved_bytes += next + 1;  // T(1000), 4 runs each: median 21.05 s, 21.13 s without.
+        rec.moved_bytes += next + 1;  // Costs no time (docs/notebook.md, 2026-12-18, a59a792).
         length = next;
         if (observer != nullptr)
             observer->after_step(observer->context, rec.steps, head, current, length);

@@ -7,13 +7,11 @@ namespace {
 
 constinit const kernel_set* const table[] = {
 #if defined(__x86_64__)
-    // Run/floor of T(200) on an Intel Xeon: 1.16 with these, 1.31 with the
-    // AVX2 ones alone.
+    // T(200) nearer its floor than with the AVX2 set (docs/notebook.md, 2026-12-18, 7e0c095).
     &sized_kernel_set,
-    // The AVX2 copy and move with the AVX-512 scan, with which T(200) ran
-    // 1.2 % faster than with the AVX2 one.
+    // Its scan ran T(200) faster than the AVX2 one (docs/notebook.md, 2026-12-18, d0e6372).
     &avx512_kernel_set,
-    // Run/floor of T(200): 1.09 with these, 2.36 with the portable ones.
+    // T(200) nearer its floor than with the portable set (docs/notebook.md, 2026-12-18, 891ebc6).
     &avx2_kernel_set,
 #endif
     &portable_kernel_set,
