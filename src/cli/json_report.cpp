@@ -5,7 +5,6 @@
 #include <string>
 
 #include "measure/record_figures.h"
-#include "measure/run_warnings.h"
 #include "measure/term_hash.h"
 
 namespace {
@@ -56,8 +55,8 @@ nlohmann::ordered_json workload_object(const run_plan& plan) {
 
 // Where the run was measured, with the warnings of where its figures may
 // mislead.
-nlohmann::ordered_json context_object(const run_plan& plan, const measurement& m,
-                                      const run_context& context) {
+nlohmann::ordered_json context_object(const run_result& result) {
+    const run_context& context = result.context;
     return {
         {"cpu", context.cpu},
         {"kernel_set", context.kernel_set},
@@ -70,15 +69,15 @@ nlohmann::ordered_json context_object(const run_plan& plan, const measurement& m
         {"kernel", context.kernel},
         {"governor", context.governor},
         {"compiler", context.compiler},
-        {"warnings", run_warnings(m.records[0], m.times, context,
-                                  traits_of(plan.engine).copies_whole_term, m.runs_at_once())},
+        {"warnings", result.warnings},
     };
 }
 
 }  // namespace
 
-std::string json_report_text(const run_plan& plan, const measurement& m, const run_check& check,
-                             const run_context& context) {
+std::string json_report_text(const run_result& result) {
+    const run_plan& plan = result.plan;
+    const measurement& m = result.m;
     const run_record& rec = m.records[0];
     nlohmann::ordered_json report = {
         {"version", REDUZ_VERSION},
@@ -102,12 +101,11 @@ std::string json_report_text(const run_plan& plan, const measurement& m, const r
         report["copy_seconds"] = m.replica_seconds;
     }
     report["seconds"] = m.times.median();
-    report["bytes_per_second"] = m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes);
-    report["steps_per_second"] =
-        static_cast<double>(m.runs_at_once() * rec.steps) / m.times.median();
-    report["check"] = check_basis_name(check.basis);
+    report["bytes_per_second"] = result.bytes_per_second;
+    report["steps_per_second"] = result.steps_per_second;
+    report["check"] = check_basis_name(result.check.basis);
     report["warmup"] = plan.warmup;
-    report["context"] = context_object(plan, m, context);
+    report["context"] = context_object(result);
     if (m.times.seconds.size() > 1) {
         report["runs"] = m.times.seconds;
         report["min"] = m.times.min();
@@ -120,8 +118,7 @@ std::string json_report_text(const run_plan& plan, const measurement& m, const r
     return report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void write_json_report(std::FILE* out, const run_plan& plan, const measurement& m,
-                       const run_check& check, const run_context& context) {
-    const std::string text = json_report_text(plan, m, check, context) + '\n';
+void write_json_report(std::FILE* out, const run_result& result) {
+    const std::string text = json_report_text(result) + '\n';
     std::fwrite(text.data(), 1, text.size(), out);
 }

@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "measure/context.h"
-#include "measure/measurement.h"
-#include "measure/plan.h"
-#include "measure/result_check.h"
+#include "measure/run_result.h"
 
 // The report as one JSON object, without a newline: the program's version,
 // the workload (the engine, the capacity, and the level of T(n) or, for a
@@ -18,9 +15,7 @@
 // times are the sets'; the object then gives their number and times, and the
 // bytes per second of all of them. Term bytes become the code points of the
 // same numbers, U+0000 to U+00FF.
-std::string json_report_text(const run_plan& plan, const measurement& m, const run_check& check,
-                             const run_context& context);
+std::string json_report_text(const run_result& result);
 
 // Writes json_report_text and a newline.
-void write_json_report(std::FILE* out, const run_plan& plan, const measurement& m,
-                       const run_check& check, const run_context& context);
+void write_json_report(std::FILE* out, const run_result& result);

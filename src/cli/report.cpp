@@ -8,15 +8,14 @@
 #include "stats_report.h"
 #include "text_report.h"
 
-void run_report::write(const run_plan& plan, const measurement& m, const run_check& check,
-                       const run_context& context) {
+void run_report::write(const run_result& result) {
     if (json_) {
-        write_json_report(out_, plan, m, check, context);
+        write_json_report(out_, result);
         return;
     }
-    const run_record& rec = m.records[0];
+    const run_record& rec = result.m.records[0];
     if (rec.final_term != nullptr) write_term(out_, rec.final_term, rec.final_length);
-    write_time(out_, m.times.median());
+    write_time(out_, result.m.times.median());
 }
 
 namespace {
@@ -40,21 +39,21 @@ std::optional<std::string> unfinished_run(const run_record& rec) {
 
 int finish_measurement(const cli_options& options, const run_plan& plan, const measurement& m,
                        report_writer& report, std::FILE* out, std::FILE* err) {
-    const run_check check = check_set(plan, m.records);
-    // Read once the times are taken, so that they do not include it.
-    const run_context context =
-        options.json || options.stats ? read_run_context(m.huge_pages) : run_context{};
-    report.write(plan, m, check, context);
+    // The context read once the times are taken, so that they do not include it.
+    const run_result result =
+        result_of(plan, m, check_set(plan, m.records),
+                  options.json || options.stats ? read_run_context(m.huge_pages) : run_context{});
+    report.write(result);
     // Each report on its way at once: a sweep runs for minutes.
     check_written(out);
-    if (options.stats) write_stats_report(err, plan, m, check, context);
+    if (options.stats) write_stats_report(err, result);
     // The trace was written to err during the run.
     if (options.stats || options.trace) check_written(err);
     // A run that stopped short of what it had to hold or count has its record
     // reported as far as it went, then its error.
     if (std::optional<std::string> unfinished = unfinished_run(m.records[0]))
         throw cli_error(exit_failed, *unfinished);
-    std::string failure = check.failure;
+    std::string failure = result.check.failure;
     if (failure.empty() && plan.verify) failure = other_engine_failure(plan, m.records[0]);
     if (!failure.empty())
         throw cli_error(exit_check_failed,

@@ -6,19 +6,17 @@
 #include <cstdio>
 #include <string>
 
-#include "measure/context.h"
 #include "measure/measurement.h"
 #include "measure/plan.h"
-#include "measure/result_check.h"
+#include "measure/run_result.h"
 #include "options.h"
 
 // Where a measurement's report goes on standard output.
 class report_writer {
   public:
     virtual ~report_writer() = default;
-    // Writes the report of the measurement of plan, without flushing it.
-    virtual void write(const run_plan& plan, const measurement& m, const run_check& check,
-                       const run_context& context) = 0;
+    // Writes the report of a measurement, without flushing it.
+    virtual void write(const run_result& result) = 0;
     // The failure of a check as the error gives it, once the report is
     // ended; throws cli_error with exit_failed when that cannot be written.
     virtual std::string failure_of(const run_plan& plan, const std::string& failure) = 0;
@@ -29,8 +27,7 @@ class report_writer {
 class run_report : public report_writer {
   public:
     run_report(const cli_options& options, std::FILE* out) : json_(options.json), out_(out) {}
-    void write(const run_plan& plan, const measurement& m, const run_check& check,
-               const run_context& context) override;
+    void write(const run_result& result) override;
     std::string failure_of(const run_plan&, const std::string& failure) override { return failure; }
 
   private:

@@ -2,11 +2,38 @@
 
 #include <cinttypes>
 #include <string>
+#include <string_view>
 
 #include "measure/record_figures.h"
-#include "measure/run_warnings.h"
 
 namespace {
+
+// The line of each figure of the record that --stats writes, by its key in
+// the table of figures, whose order they come in: a printf format, newline
+// included where its line ends.
+struct stats_line {
+    std::string_view key;
+    const char* format;
+};
+
+constexpr stats_line stats_lines[] = {
+    {"steps", "steps: %" PRId64 "\n"},
+    {"unwraps", "unwraps: %" PRId64 "\n"},
+    {"initial_length", "initial length: %" PRId64 " bytes\n"},
+    {"peak_length", "peak length: %" PRId64 " bytes"},
+    {"peak_step", " after step %" PRId64 "\n"},
+    {"final_length", "final length: %" PRId64 " bytes\n"},
+    {"work_bytes", "work: %" PRId64 " bytes\n"},
+    {"moved_bytes", "moved: %" PRId64 " bytes\n"},
+};
+
+// The figure's format, or null where --stats leaves it out.
+const char* stats_format(const record_figure& figure) {
+    if (figure.key == nullptr) return nullptr;
+    for (const stats_line& line : stats_lines)
+        if (line.key == figure.key) return line.format;
+    return nullptr;
+}
 
 // A head byte as it reads: itself when printable, else \xNN.
 void write_head(std::FILE* out, unsigned char byte) {
@@ -61,24 +88,24 @@ void write_replicas(std::FILE* out, const std::vector<double>& replica_seconds) 
 
 }  // namespace
 
-void write_stats_report(std::FILE* out, const run_plan& plan, const measurement& m,
-                        const run_check& check, const run_context& context) {
+void write_stats_report(std::FILE* out, const run_result& result) {
+    const measurement& m = result.m;
+    const run_context& context = result.context;
     const run_record& rec = m.records[0];
     std::fprintf(out, "context: cpu %s, kernel set %s, huge pages %s\n", context.cpu.c_str(),
                  context.kernel_set.c_str(), context.huge_pages ? "yes" : "no");
     std::fprintf(out, "kernels: %s\n", context.kernels.c_str());
     write_machine(out, context);
-    for (const std::string& warning : run_warnings(
-             rec, m.times, context, traits_of(plan.engine).copies_whole_term, m.runs_at_once()))
+    for (const std::string& warning : result.warnings)
         std::fprintf(out, "warning: %s\n", warning.c_str());
-    std::fprintf(out, "engine: %s\n", engine_name(plan.engine));
+    std::fprintf(out, "engine: %s\n", engine_name(result.plan.engine));
     std::fprintf(out, "stop: %s\n", stop_name(rec.stop));
-    std::fprintf(out, "check: %s\n", check_basis_name(check.basis));
+    std::fprintf(out, "check: %s\n", check_basis_name(result.check.basis));
     for (const record_figure& f : record_figures) {
         if (f.value == nullptr) {
             write_head_counts(out, rec);
-        } else if (f.stats_format != nullptr) {
-            std::fprintf(out, f.stats_format, rec.*f.value);
+        } else if (const char* format = stats_format(f)) {
+            std::fprintf(out, format, rec.*f.value);
         }
     }
     write_times(out, m.times);
@@ -86,13 +113,10 @@ void write_stats_report(std::FILE* out, const run_plan& plan, const measurement&
     // GB/s of work means what the engine moved only for an engine that
     // writes the whole term at every step; steps per second mean as much
     // for both.
-    const double steps_per_second =
-        static_cast<double>(m.runs_at_once() * rec.steps) / m.times.median();
-    if (traits_of(plan.engine).copies_whole_term) {
-        std::fprintf(out, "rate: %.3f GB/s of work, %.0f steps/s\n",
-                     m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes) / 1e9,
-                     steps_per_second);
+    if (traits_of(result.plan.engine).copies_whole_term) {
+        std::fprintf(out, "rate: %.3f GB/s of work, %.0f steps/s\n", result.bytes_per_second / 1e9,
+                     result.steps_per_second);
     } else {
-        std::fprintf(out, "rate: %.0f steps/s\n", steps_per_second);
+        std::fprintf(out, "rate: %.0f steps/s\n", result.steps_per_second);
     }
 }

@@ -6,10 +6,6 @@
 
 #include <cstdio>
 
-#include "measure/context.h"
-#include "measure/measurement.h"
-#include "measure/plan.h"
-#include "measure/result_check.h"
+#include "measure/run_result.h"
 
-void write_stats_report(std::FILE* out, const run_plan& plan, const measurement& m,
-                        const run_check& check, const run_context& context);
+void write_stats_report(std::FILE* out, const run_result& result);

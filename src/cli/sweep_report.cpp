@@ -13,16 +13,15 @@ sweep_report::sweep_report(const cli_options& options, std::FILE* out)
     check_written(out_);
 }
 
-void sweep_report::write(const run_plan& plan, const measurement& m, const run_check& check,
-                         const run_context& context) {
-    const run_record& rec = m.records[0];
+void sweep_report::write(const run_result& result) {
+    const run_record& rec = result.m.records[0];
     if (json_) {
         if (has_levels_) std::fputc(',', out_);
-        std::fputs(json_report_text(plan, m, check, context).c_str(), out_);
+        std::fputs(json_report_text(result).c_str(), out_);
     } else {
-        std::fprintf(out_, "%d,%" PRId64 ",%" PRId64 ",%.9f,%.0f\n", plan.level, rec.peak_length,
-                     rec.work_bytes, m.times.median(),
-                     m.times.bytes_per_second(m.runs_at_once() * rec.work_bytes));
+        std::fprintf(out_, "%d,%" PRId64 ",%" PRId64 ",%.9f,%.0f\n", result.plan.level,
+                     rec.peak_length, rec.work_bytes, result.m.times.median(),
+                     result.bytes_per_second);
     }
     has_levels_ = true;
 }

@@ -19,8 +19,7 @@ class sweep_report : public report_writer {
     // Writes the CSV's header, or opens the JSON array.
     sweep_report(const cli_options& options, std::FILE* out);
 
-    void write(const run_plan& plan, const measurement& m, const run_check& check,
-               const run_context& context) override;
+    void write(const run_result& result) override;
 
     // Ends the report and names the level: "level 3: steps was ...".
     std::string failure_of(const run_plan& plan, const std::string& failure) override;

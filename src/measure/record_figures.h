@@ -1,9 +1,9 @@
 // The figures of a run's record, one table in the order that the JSON
 // report, --stats and the checks give them, so that a new figure is added in
-// one place. The stop and the final term come before them in every report.
+// one place (and its line of --stats beside the writer's). The stop and the
+// final term come before them in every report.
 #pragma once
 
-#include <cinttypes>
 #include <cstdint>
 
 #include "builtin_term.h"
@@ -12,10 +12,7 @@
 struct record_figure {
     int64_t run_record::*value;  // null for the steps per head byte, one figure a byte
     const char* key;             // the JSON key; null where the JSON leaves it out
-    // --stats's printf format of it, newline included where its line ends;
-    // null where --stats leaves it out.
-    const char* stats_format;
-    const char* check_name;  // as a failed check names it; null where no check compares it
+    const char* check_name;      // as a failed check names it; null where no check compares it
     // What a run of T(n) to its end gives; null where the family's formulas
     // say nothing of it.
     int64_t (*of_level)(int64_t n);
@@ -25,20 +22,15 @@ struct record_figure {
 };
 
 inline constexpr record_figure record_figures[] = {
-    {&run_record::steps, "steps", "steps: %" PRId64 "\n", "steps", level_steps, true},
-    {&run_record::unwraps, "unwraps", "unwraps: %" PRId64 "\n", "unwraps", level_unwraps, true},
-    {nullptr, "heads", nullptr, "steps with the head", nullptr, true},
-    {&run_record::initial_length, "initial_length", "initial length: %" PRId64 " bytes\n",
-     "initial length", level_length, true},
-    {&run_record::peak_length, "peak_length", "peak length: %" PRId64 " bytes", "peak length",
-     level_peak_length, true},
-    {&run_record::peak_step, "peak_step", " after step %" PRId64 "\n", "peak step", level_peak_step,
-     true},
-    {&run_record::final_length, "final_length", "final length: %" PRId64 " bytes\n", "final length",
+    {&run_record::steps, "steps", "steps", level_steps, true},
+    {&run_record::unwraps, "unwraps", "unwraps", level_unwraps, true},
+    {nullptr, "heads", "steps with the head", nullptr, true},
+    {&run_record::initial_length, "initial_length", "initial length", level_length, true},
+    {&run_record::peak_length, "peak_length", "peak length", level_peak_length, true},
+    {&run_record::peak_step, "peak_step", "peak step", level_peak_step, true},
+    {&run_record::final_length, "final_length", "final length",
      [](int64_t) -> int64_t { return 1; }, true},
-    {&run_record::work_bytes, "work_bytes", "work: %" PRId64 " bytes\n", "work bytes",
-     level_work_bytes, true},
-    {&run_record::moved_bytes, "moved_bytes", "moved: %" PRId64 " bytes\n", nullptr, nullptr,
-     false},
-    {&run_record::refused_length, nullptr, nullptr, "refused length", nullptr, true},
+    {&run_record::work_bytes, "work_bytes", "work bytes", level_work_bytes, true},
+    {&run_record::moved_bytes, "moved_bytes", nullptr, nullptr, false},
+    {&run_record::refused_length, nullptr, "refused length", nullptr, true},
 };
