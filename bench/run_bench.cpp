@@ -73,7 +73,7 @@ struct step_recorder : run_watch {
 // The plan of a run of T(n) that the benchmark times from its own start.
 run_plan bench_plan(int n, engine_kind engine = engine_kind::copy) {
     run_plan plan;
-    plan.level = n;
+    plan.term = family_level{n};
     plan.engine = engine;
     plan.of_the_process = false;
     return plan;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "engines/loop.h"
 #include "level_runs.h"
+#include "measure/plan.h"
 #include "reference_reducer.h"
 
 namespace {
@@ -211,26 +213,32 @@ TEST(LevelFormulas, ExactUpToTheLargestCountedLevel) {
 }
 
 struct whole_run_case {
-    int level;
-    int64_t max_steps;
-    int whole_level;
+    const char* name;
+    plan_term term;
+    std::optional<int64_t> max_steps;
+    std::optional<int> whole_level;
 };
 
-std::ostream& operator<<(std::ostream& out, const whole_run_case& c) {
-    return out << "level " << c.level << ", max steps " << c.max_steps;
-}
+std::ostream& operator<<(std::ostream& out, const whole_run_case& c) { return out << c.name; }
 
 class WholeLevelRun : public testing::TestWithParam<whole_run_case> {};
 
 TEST_P(WholeLevelRun, IsTheLevelOnlyWhenTheLimitLetsItsRunEnd) {
     const whole_run_case& c = GetParam();
-    EXPECT_EQ(whole_level_run(c.level, c.max_steps), c.whole_level);
+    run_plan plan;
+    plan.term = c.term;
+    plan.max_steps = c.max_steps;
+    EXPECT_EQ(whole_level_of(plan), c.whole_level);
 }
 
 // T(3) takes 32 steps.
-INSTANTIATE_TEST_SUITE_P(Limits, WholeLevelRun,
-                         testing::Values(whole_run_case{3, no_step_limit, 3},
-                                         whole_run_case{3, 32, 3}, whole_run_case{3, 31, 0},
-                                         whole_run_case{0, no_step_limit, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WholeLevelRun,
+    testing::Values(whole_run_case{"NoLimit", family_level{3}, std::nullopt, 3},
+                    whole_run_case{"LimitAtTheEnd", family_level{3}, 32, 3},
+                    whole_run_case{"LimitBeforeTheEnd", family_level{3}, 31, std::nullopt},
+                    whole_run_case{"TermOfNoLevel", std::string("SKKa"), std::nullopt,
+                                   std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

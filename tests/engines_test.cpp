@@ -34,7 +34,7 @@ struct engine_case {
     std::string name;
     std::string term;
     int32_t capacity = 256;
-    int64_t max_steps = no_step_limit;
+    std::optional<int64_t> max_steps = std::nullopt;
 };
 
 std::ostream& operator<<(std::ostream& out, const engine_case& c) { return out << c.name; }
@@ -206,7 +206,7 @@ TEST(Engines, TheBuiltInFamilyUpToFifty) {
     engine_steps engines;
     for (int n = 1; n <= 50; n++) {
         EXPECT_EQ(engines.compare(level_text(n), static_cast<int32_t>(level_peak_length(n)) + 1,
-                                  no_step_limit),
+                                  std::nullopt),
                   "")
             << "T(" << n << ")";
     }
@@ -218,7 +218,7 @@ TEST(Engines, TheBuiltInFamilyAsTheReferenceReducerTakesIt) {
         for (const engine_kind engine : {engine_kind::copy, engine_kind::fast})
             EXPECT_EQ(
                 reference.compare(engine, level_text(n),
-                                  static_cast<int32_t>(level_peak_length(n)) + 1, no_step_limit),
+                                  static_cast<int32_t>(level_peak_length(n)) + 1, std::nullopt),
                 "")
                 << engine_name(engine) << " on T(" << n << ")";
 }
@@ -265,7 +265,7 @@ TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
         std::pair<const fast_engine*, int64_t> watch{&engine, 0};
         const step_observer observer{count_live_cells, &watch, false};
         const run_record rec =
-            reduce_text(engine, level_text(n), level_peak_length(n) + 1, no_step_limit, &observer);
+            reduce_text(engine, level_text(n), level_peak_length(n) + 1, std::nullopt, &observer);
         EXPECT_EQ(rec.stop, stop_reason::done);
         EXPECT_EQ(watch.second, level_peak_cells(n));
     }
@@ -291,7 +291,7 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
     text_watch watch;
     const step_observer observer{text_watch::keep, &watch, true};
     std::copy_n("YSSS", 5, engine.term(4));
-    const run_record rec = engine.reduce(capacity, 4, no_step_limit, &observer);
+    const run_record rec = engine.reduce(capacity, 4, std::nullopt, &observer);
     EXPECT_EQ(rec.stop, stop_reason::memory);
     EXPECT_EQ(rec.final_term, nullptr);
     EXPECT_EQ(rec.memory_available, budget);
@@ -306,7 +306,7 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
     EXPECT_EQ(engines.fast_record().final_length, static_cast<int64_t>(watch.terms.back().size()));
 
     std::copy_n("SKKa", 5, engine.term(4));
-    const run_record next = engine.reduce(capacity, 4, no_step_limit, nullptr);
+    const run_record next = engine.reduce(capacity, 4, std::nullopt, nullptr);
     EXPECT_EQ(next.stop, stop_reason::done);
     ASSERT_NE(next.final_term, nullptr);
     EXPECT_EQ(std::string(next.final_term), "a");
@@ -319,11 +319,11 @@ TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
     fast_engine engine;
     engine.set_cell_budget(cell_store::chunk_bytes);
     EXPECT_THROW(
-        reduce_text(engine, level_text(6000), level_peak_length(6000) + 1, no_step_limit, nullptr),
+        reduce_text(engine, level_text(6000), level_peak_length(6000) + 1, std::nullopt, nullptr),
         std::bad_alloc);
     EXPECT_EQ(engine.live_cells(), 0);
     const run_record rec =
-        reduce_text(engine, level_text(1000), level_peak_length(1000) + 1, no_step_limit, nullptr);
+        reduce_text(engine, level_text(1000), level_peak_length(1000) + 1, std::nullopt, nullptr);
     EXPECT_EQ(check_level_run(rec, 1000), "");
 }
 

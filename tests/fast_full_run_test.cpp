@@ -16,7 +16,7 @@ TEST(FastFullRun, TenThousandLevels) {
     constexpr int64_t capacity = 2000000000;
     fast_engine engine;
     const int32_t length = write_level(engine.term(level_length(10000)), 10000);
-    const run_record rec = engine.reduce(capacity, length, no_step_limit, nullptr);
+    const run_record rec = engine.reduce(capacity, length, std::nullopt, nullptr);
     EXPECT_EQ(rec.stop, stop_reason::done);
     EXPECT_EQ(rec.steps, 109999);
     EXPECT_EQ(rec.peak_length, 1550125012);

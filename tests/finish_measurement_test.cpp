@@ -24,7 +24,7 @@ namespace {
 // and report must make of it.
 struct check_case {
     const char* name;
-    int64_t max_steps;
+    std::optional<int64_t> max_steps;
     bool altered;
     bool verify;
     const char* basis;
@@ -45,7 +45,7 @@ TEST_P(FinishMeasurement, ReportsTheRecordThenItsCheck) {
     if (c.altered) rec.steps--;
     cli_options options;
     options.source = term_source::level;
-    options.plan.level = 3;
+    options.plan.term = family_level{3};
     options.plan.max_steps = c.max_steps;
     options.json = true;
     options.stats = true;
@@ -72,15 +72,15 @@ TEST_P(FinishMeasurement, ReportsTheRecordThenItsCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Records, FinishMeasurement,
     testing::Values(
-        check_case{"WholeRun", no_step_limit, false, false, "formulas", exit_ok, ""},
-        check_case{"WholeRunAltered", no_step_limit, true, false, "formulas", exit_check_failed,
+        check_case{"WholeRun", std::nullopt, false, false, "formulas", exit_ok, ""},
+        check_case{"WholeRunAltered", std::nullopt, true, false, "formulas", exit_check_failed,
                    "result check failed: steps was 31, should be 32"},
         check_case{"LimitAtItsSteps", 32, false, false, "formulas", exit_ok, ""},
         check_case{"StoppedShortAltered", 10, true, false, "none", exit_limited, ""},
-        check_case{"VerifiedWholeRun", no_step_limit, false, true, "engines", exit_ok, ""},
+        check_case{"VerifiedWholeRun", std::nullopt, false, true, "engines", exit_ok, ""},
         check_case{"VerifiedStoppedShort", 10, false, true, "engines", exit_limited, ""},
         // The formulas are checked first, then the other engine's run.
-        check_case{"VerifiedWholeRunAltered", no_step_limit, true, true, "engines",
+        check_case{"VerifiedWholeRunAltered", std::nullopt, true, true, "engines",
                    exit_check_failed, "result check failed: steps was 31, should be 32"},
         check_case{"VerifiedStoppedShortAltered", 10, true, true, "engines", exit_check_failed,
                    "result check failed: the copy engine's run against the fast engine's: steps "
@@ -94,7 +94,7 @@ TEST(FinishMeasurement, TheTextReportComesBeforeTheFailure) {
     rec.work_bytes++;
     cli_options options;
     options.source = term_source::level;
-    options.plan.level = 3;
+    options.plan.term = family_level{3};
     const measurement m{{rec}, run_times{{0.001}}, {}, false};
     captured_stream out, err;
     run_report writer(options, out.file);
@@ -133,7 +133,7 @@ TEST_P(UnfinishedRun, ReportsTheRecordThenTheError) {
     if (c.work_bytes >= 0) rec.work_bytes = c.work_bytes;
     cli_options options;
     options.source = term_source::level;
-    options.plan.level = 3;
+    options.plan.term = family_level{3};
     options.plan.max_steps = 10;
     options.json = true;
     const measurement m{{rec}, run_times{{0.001}}, {}, false};

@@ -12,7 +12,7 @@ namespace {
 
 TEST(FullRun, TheBuiltInBenchmarkThroughTheLibrary) {
     int32_t length = write_level(entrada, builtin_level);
-    run_record rec = reduce_term(entrada, saida, buffer_capacity, length, no_step_limit, nullptr);
+    run_record rec = reduce_term(entrada, saida, buffer_capacity, length, std::nullopt, nullptr);
     EXPECT_EQ(rec.stop, stop_reason::done);
     EXPECT_EQ(rec.steps, 10999);
     EXPECT_EQ(rec.unwraps, 4999);

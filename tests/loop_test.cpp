@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     loop_case{"\x80y", "\x80y", 0, 0, stop_reason::no_rule}));
 
 TEST(Loop, TheSixStepsOfSKIKab) {
-    small_run run("S(KI)Kab", 256, no_step_limit, step_terms::kept);
+    small_run run("S(KI)Kab", 256, std::nullopt, step_terms::kept);
     EXPECT_EQ(run.terms,
               (std::vector<std::string>{"(KI)a(Ka)b", "KIa(Ka)b", "I(Ka)b", "(Ka)b", "Kab", "a"}));
 }
@@ -100,7 +100,7 @@ TEST(Loop, TheStepLimitComesAfterTheOtherStops) {
 // SII(SII) grows without end; the step that would overrun stops the run with
 // the last term that fitted intact.
 TEST(Loop, StopsBeforeAResultThatWouldNotFit) {
-    small_run run("SII(SII)", 64, no_step_limit, step_terms::kept);
+    small_run run("SII(SII)", 64, std::nullopt, step_terms::kept);
     EXPECT_EQ(run.rec.stop, stop_reason::capacity);
     // Each round adds an I around the last SII; a reduction of the rules on
     // plain strings, outside the project, gives the last term that fits with

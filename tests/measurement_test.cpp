@@ -22,7 +22,7 @@ struct run_counter : run_watch {
 
 run_plan level_plan(int n, int64_t capacity = 1 << 16) {
     run_plan plan;
-    plan.level = n;
+    plan.term = family_level{n};
     plan.capacity = capacity;
     return plan;
 }

@@ -31,10 +31,10 @@ class test_machine final : public machine {
 const test_machine small_machine(int64_t{1} << 30, {0});
 const test_machine large_machine(int64_t{1} << 40, {0});
 
-run_plan plan_of(engine_kind engine, int level, int replicas = 0) {
+run_plan plan_of(engine_kind engine, int level, std::optional<int> replicas = std::nullopt) {
     run_plan plan;
     plan.engine = engine;
-    plan.level = level;
+    plan.term = family_level{level};
     plan.replicas = replicas;
     return plan;
 }

@@ -37,7 +37,7 @@ struct three_copies {
 cli_options level_options(bool of_a_level) {
     cli_options options;
     options.source = of_a_level ? term_source::level : term_source::text;
-    options.plan.level = of_a_level ? 3 : 0;
+    options.plan.term = of_a_level ? plan_term(family_level{3}) : plan_term(std::string());
     options.plan.replicas = 3;
     return options;
 }

@@ -51,7 +51,7 @@ TEST(Replicas, EachRunsOnItsOwnCpuOnceAllArePrepared) {
             if (prepared != replicas) started_early = true;
             ran_on[k] = sched_getcpu();
             records[k] = reduce_term(a[k].data(), b[k].data(), 4096,
-                                     static_cast<int32_t>(level_length(4)), no_step_limit, nullptr);
+                                     static_cast<int32_t>(level_length(4)), std::nullopt, nullptr);
         });
     EXPECT_FALSE(started_early);
     EXPECT_EQ(ran_on, cpus);

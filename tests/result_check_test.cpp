@@ -26,7 +26,7 @@ TEST(ResultCheck, ARunPassesAgainstAnotherRunOfTheSameTerm) {
     ASSERT_NE(run.rec.final_term, again.rec.final_term);
     EXPECT_EQ(check_same_run(run.rec, again.rec), "");
     engine_steps engines;
-    ASSERT_EQ(engines.compare(level_text(5), 1 << 16, no_step_limit), "");
+    ASSERT_EQ(engines.compare(level_text(5), 1 << 16, std::nullopt), "");
     ASSERT_NE(engines.fast_record().final_term, run.rec.final_term);
     EXPECT_EQ(check_same_run(engines.fast_record(), run.rec), "");
     EXPECT_EQ(check_same_run(run.rec, engines.fast_record()), "");

@@ -26,9 +26,9 @@ namespace {
 
 // The progress display, with the steps and work of the run when known.
 std::unique_ptr<progress_watcher> progress_display(const run_plan& plan) {
-    const int n = whole_level_run(plan.level, plan.max_steps);
-    if (n == 0) return std::make_unique<progress_watcher>(stderr, 0, 0, plan.repeat);
-    return std::make_unique<progress_watcher>(stderr, level_steps(n), level_work_bytes(n),
+    const std::optional<int> n = whole_level_of(plan);
+    if (!n) return std::make_unique<progress_watcher>(stderr, 0, 0, plan.repeat);
+    return std::make_unique<progress_watcher>(stderr, level_steps(*n), level_work_bytes(*n),
                                               plan.repeat);
 }
 
@@ -51,7 +51,7 @@ int fail(const std::string& message, int exit_status) {
 // Refuses the plan whose fast engine's run cannot have the memory it needs
 // (memory_refusal); the replicas' memory has been checked with the options.
 void refuse_memory(const run_plan& plan) {
-    if (plan.replicas > 0) return;
+    if (plan.replicas) return;
     if (std::optional<std::string> refusal = memory_refusal(plan))
         throw cli_error(exit_bad_input, *refusal);
 }

@@ -43,11 +43,11 @@ nlohmann::ordered_json head_counts(const run_record& rec) {
 nlohmann::ordered_json workload_object(const run_plan& plan) {
     nlohmann::ordered_json object = {{"engine", engine_name(plan.engine)},
                                      {"capacity", plan.capacity}};
-    if (plan.level != 0) {
-        object["level"] = plan.level;
+    if (const std::optional<int> level = level_of(plan)) {
+        object["level"] = *level;
     } else {
         char hex[17];
-        std::snprintf(hex, sizeof hex, "%016" PRIx64, fnv1a_64(plan.term));
+        std::snprintf(hex, sizeof hex, "%016" PRIx64, fnv1a_64(std::get<std::string>(plan.term)));
         object["term_hash"] = hex;
     }
     return object;

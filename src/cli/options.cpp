@@ -160,7 +160,10 @@ CLI::Validator replicas_check() {
 // What the options are read into before they become the plan.
 struct option_values {
     std::string engine = engine_name(default_engine);
+    int level = builtin_level;
+    std::string term;
     std::string replicas;
+    int64_t max_steps = 0;
     std::string sweep;
 };
 
@@ -179,10 +182,10 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
             throw CLI::Success();
         },
         "print the kernel sets this CPU runs, fastest first, one a line, and exit");
-    app.add_option("--level", plan.level, level_help)
+    app.add_option("--level", values.level, level_help)
         ->transform(decimal_in_range(INT_MIN, INT_MAX))
         ->type_name("N");
-    app.add_option("--term", plan.term, "reduce TEXT, taken byte for byte")->type_name("TEXT");
+    app.add_option("--term", values.term, "reduce TEXT, taken byte for byte")->type_name("TEXT");
     app.add_option("--file", options.file_path,
                    "reduce the term in PATH (- for standard input), less one trailing newline")
         ->check(non_empty_path())
@@ -194,7 +197,7 @@ void define_options(CLI::App& app, cli_options& options, option_values& values) 
     app.add_option("--capacity", plan.capacity, capacity_help)
         ->transform(decimal_in_range(1, std::numeric_limits<int64_t>::max()))
         ->type_name("BYTES");
-    app.add_option("--max-steps", plan.max_steps, "stop after N steps")
+    app.add_option("--max-steps", values.max_steps, "stop after N steps")
         ->transform(decimal_in_range(0, std::numeric_limits<int64_t>::max()))
         ->type_name("N");
     app.add_flag("--json", options.json, "write the report as one JSON object");
@@ -256,17 +259,17 @@ std::optional<std::string> engines_refusal(const run_plan& plan) {
 std::optional<std::string> level_refusal(const cli_options& options) {
     if (options.source != term_source::level) return std::nullopt;
     const int largest = largest_level(options.plan.capacity);
-    if (options.plan.level >= 1 && options.plan.level <= largest) return std::nullopt;
+    const int level = *level_of(options.plan);
+    if (level >= 1 && level <= largest) return std::nullopt;
     const std::string limit =
         largest == 0 ? "no level fits" : "the levels run from 1 to " + std::to_string(largest);
     const std::string counted =
-        largest == largest_counted_level && options.plan.level > largest
+        largest == largest_counted_level && level > largest
             ? " (the work of a larger level would pass 2^63 - 1 bytes, the most the record "
               "counts)"
             : "";
-    return "--level: " + std::to_string(options.plan.level) +
-           " is out of range: with a capacity of " + std::to_string(options.plan.capacity) +
-           " bytes " + limit + counted;
+    return "--level: " + std::to_string(level) + " is out of range: with a capacity of " +
+           std::to_string(options.plan.capacity) + " bytes " + limit + counted;
 }
 
 // Why the options cannot run, in the order the checks depend on each other.
@@ -346,8 +349,11 @@ parsed_command_line parse_options(int argc, char** argv) {
     }
     run_plan& plan = options.plan;
     options.source = chosen_source(app);
-    if (options.source == term_source::text || options.source == term_source::file) plan.level = 0;
+    if (options.source == term_source::level) plan.term = family_level{values.level};
+    if (options.source == term_source::text) plan.term = values.term;
+    if (options.source == term_source::file) plan.term = std::string();
     plan.engine = *engine_named(values.engine);
+    if (app.count("--max-steps") > 0) plan.max_steps = values.max_steps;
     if (app.count("--copies") > 0) plan.replicas = *parse_replicas(values.replicas);
     if (std::optional<std::string> refusal = refusal_of(options, values, app)) {
         report_error(*refusal);

@@ -19,7 +19,7 @@ void sweep_report::write(const run_result& result) {
         if (has_levels_) std::fputc(',', out_);
         std::fputs(json_report_text(result).c_str(), out_);
     } else {
-        std::fprintf(out_, "%d,%" PRId64 ",%" PRId64 ",%.9f,%.0f\n", result.plan.level,
+        std::fprintf(out_, "%d,%" PRId64 ",%" PRId64 ",%.9f,%.0f\n", *level_of(result.plan),
                      rec.peak_length, rec.work_bytes, result.m.times.median(),
                      result.bytes_per_second);
     }
@@ -28,7 +28,7 @@ void sweep_report::write(const run_result& result) {
 
 std::string sweep_report::failure_of(const run_plan& plan, const std::string& failure) {
     close();
-    return "level " + std::to_string(plan.level) + ": " + failure;
+    return "level " + std::to_string(*level_of(plan)) + ": " + failure;
 }
 
 void sweep_report::close() {

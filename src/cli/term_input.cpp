@@ -78,10 +78,10 @@ void load_term(cli_options& options) {
     switch (options.source) {
         case term_source::builtin:
         case term_source::level:
-            refuse_fault(term_fit_fault(level_length(plan.level), plan.capacity));
+            refuse_fault(term_fit_fault(level_length(*level_of(plan)), plan.capacity));
             return;
         case term_source::text:
-            refuse_fault(term_text_fault(plan.term, plan.capacity));
+            refuse_fault(term_text_fault(std::get<std::string>(plan.term), plan.capacity));
             return;
         case term_source::file: {
             // Two bytes over the capacity still tell a term that is too long,

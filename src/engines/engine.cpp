@@ -18,7 +18,8 @@ class copy_reducer final : public reducer {
     char* term(int64_t) override { return buffers_[0]; }
 
     // The copy engine's capacity is held to largest_copy_capacity, within 32 bits.
-    run_record run(int64_t length, int64_t max_steps, const step_observer* observer) override {
+    run_record run(int64_t length, std::optional<int64_t> max_steps,
+                   const step_observer* observer) override {
         return reduce_term(buffers_[0], buffers_[1], static_cast<int32_t>(capacity()),
                            static_cast<int32_t>(length), max_steps, observer);
     }
@@ -44,7 +45,8 @@ class fast_reducer final : public reducer {
 
     char* term(int64_t length) override { return engine_.term(length); }
 
-    run_record run(int64_t length, int64_t max_steps, const step_observer* observer) override {
+    run_record run(int64_t length, std::optional<int64_t> max_steps,
+                   const step_observer* observer) override {
         return engine_.reduce(capacity(), length, max_steps, observer);
     }
 
@@ -107,7 +109,7 @@ constexpr engine_traits engines[] = {
      .copies_whole_term = false,
      .holds = &fast_memory,
      .checked_by = engine_kind::copy,
-     .settling_steps = no_step_limit,
+     .settling_steps = std::nullopt,
      .make = [](int64_t capacity, buffer_home, int64_t memory_budget) -> std::unique_ptr<reducer> {
          return std::make_unique<fast_reducer>(capacity, memory_budget);
      }},

@@ -47,9 +47,9 @@ struct engine_traits {
     const held_memory* holds;    // null for an engine that holds nothing beyond its buffers
     engine_kind checked_by;      // the engine that checks its runs (--verify)
     // The steps of the untimed run that settles the engine before timed
-    // runs: enough to bring its code and its memory in; no_step_limit for
+    // runs: enough to bring its code and its memory in; none for
     // the whole run.
-    int64_t settling_steps;
+    std::optional<int64_t> settling_steps;
     // The engine on buffers of its own (reducer's constructor).
     std::unique_ptr<reducer> (*make)(int64_t capacity, buffer_home home, int64_t memory_budget);
 };
@@ -80,7 +80,8 @@ class reducer {
 
     // Reduces the term of `length` bytes at term(length); the record names
     // where the final term is left.
-    virtual run_record run(int64_t length, int64_t max_steps, const step_observer* observer) = 0;
+    virtual run_record run(int64_t length, std::optional<int64_t> max_steps,
+                           const step_observer* observer) = 0;
 
     // Commits the first `bytes` of every buffer by writing them; an engine
     // whose memory is touched as it is made has nothing to do.

@@ -204,7 +204,7 @@ char* fast_engine::term(int64_t length) {
     return room;
 }
 
-run_record fast_engine::reduce(int64_t capacity, int64_t length, int64_t max_steps,
+run_record fast_engine::reduce(int64_t capacity, int64_t length, std::optional<int64_t> max_steps,
                                const step_observer* observer) {
     run_record rec = open_record(length);
     const int64_t made_before = store_.made_cells();

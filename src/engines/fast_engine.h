@@ -62,7 +62,7 @@ class fast_engine {
     // written: the initial term, the observer's, the final term. A text that
     // cannot be had (text_buffer::room) stops the run for memory when the
     // observer asks for it, and leaves final_term null.
-    run_record reduce(int64_t capacity, int64_t length, int64_t max_steps,
+    run_record reduce(int64_t capacity, int64_t length, std::optional<int64_t> max_steps,
                       const step_observer* observer);
 
     // The most bytes of cells the engine maps; a run that would need more

@@ -23,7 +23,7 @@ namespace {
 // Deliberately one loop with one switch on the head byte; the bookkeeping is
 // a few counters per step, against a pass over the whole term.
 run_record reduce_term(char* current, char* other, int32_t capacity, int32_t length,
-                       int64_t max_steps, const step_observer* observer) {
+                       std::optional<int64_t> max_steps, const step_observer* observer) {
     run_record rec = open_record(length);
     const int64_t step_limit = counted_step_limit(max_steps);
     for (;;) {

@@ -14,8 +14,8 @@ constexpr int64_t largest_copy_capacity = int64_t{1} << 30;
 // bytes, and the term must be NUL-terminated, balanced and shorter than
 // `capacity`. Capacity is at most 2^30: positions are 32-bit and a step at
 // most doubles a term plus a few bytes, so every new length, even one that
-// is refused, stays below 2^31. `max_steps` is a limit on the steps or
-// no_step_limit; `observer` may be null. The final term is left in one of the
+// is refused, stays below 2^31. `max_steps` is a limit on the steps, or
+// none; `observer` may be null. The final term is left in one of the
 // two buffers, named by the record.
 run_record reduce_term(char* current, char* other, int32_t capacity, int32_t length,
-                       int64_t max_steps, const step_observer* observer);
+                       std::optional<int64_t> max_steps, const step_observer* observer);

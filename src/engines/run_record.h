@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 enum class stop_reason {
@@ -88,8 +89,6 @@ inline void close_record(run_record& rec, int64_t final_length, const char* fina
     rec.final_term = final_term;
 }
 
-constexpr int64_t no_step_limit = -1;
-
 // The most steps a record counts: 2^53, so that every count of steps is
 // exact in any JSON reader too, and the fast engine's moved bytes, at most
 // 32 bytes for each of the cells of the initial term and the few that a step
@@ -98,23 +97,23 @@ constexpr int64_t no_step_limit = -1;
 constexpr int64_t largest_counted_steps = int64_t{1} << 53;
 
 // The step limit an engine runs to: max_steps, or largest_counted_steps
-// when that is lower or there is no limit.
-constexpr int64_t counted_step_limit(int64_t max_steps) {
-    return max_steps == no_step_limit || max_steps > largest_counted_steps ? largest_counted_steps
-                                                                           : max_steps;
+// when that is lower or there is no limit (nullopt).
+constexpr int64_t counted_step_limit(std::optional<int64_t> max_steps) {
+    return !max_steps || *max_steps > largest_counted_steps ? largest_counted_steps : *max_steps;
 }
 
-// The lower of two step limits, either of which may be no_step_limit.
-constexpr int64_t lower_step_limit(int64_t a, int64_t b) {
-    if (a == no_step_limit) return b;
-    if (b == no_step_limit) return a;
-    return a < b ? a : b;
+// The lower of two step limits, either of which may be none.
+constexpr std::optional<int64_t> lower_step_limit(std::optional<int64_t> a,
+                                                  std::optional<int64_t> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return *a < *b ? a : b;
 }
 
 // Why a run stops at its step limit: max-steps for the limit given, the
 // record's limit past it.
-constexpr stop_reason stop_at_step_limit(int64_t max_steps, int64_t steps) {
-    return steps == max_steps ? stop_reason::max_steps : stop_reason::record_limit;
+constexpr stop_reason stop_at_step_limit(std::optional<int64_t> max_steps, int64_t steps) {
+    return max_steps && steps == *max_steps ? stop_reason::max_steps : stop_reason::record_limit;
 }
 
 // For a run stopped at stop_reason::record_limit: the figure that its next

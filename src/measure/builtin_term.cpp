@@ -30,8 +30,3 @@ int32_t write_level(char* destination, int n) {
     *p = '\0';
     return static_cast<int32_t>(p - destination);
 }
-
-int whole_level_run(int level, int64_t max_steps) {
-    if (level == 0 || (max_steps != no_step_limit && max_steps < level_steps(level))) return 0;
-    return level;
-}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 constexpr int builtin_level = 1000;
 
@@ -99,10 +100,11 @@ constexpr int largest_level(int64_t capacity) {
     return fits < largest_counted_level ? fits : largest_counted_level;
 }
 
-// The level of a run of T(level) that goes to its end under max_steps (a
-// limit or no_step_limit), or 0 when it stops short or there is no level
-// (level 0).
-int whole_level_run(int level, int64_t max_steps);
+// Whether the run of T(level) goes to its end under max_steps (a limit or
+// none).
+constexpr bool level_runs_whole(int level, std::optional<int64_t> max_steps) {
+    return !max_steps || *max_steps >= level_steps(level);
+}
 
 // Writes T(n), n >= 1, and its NUL from the start of destination, which must
 // have room for them; returns its length.

@@ -25,21 +25,22 @@ void check_room(const run_record& rec, int64_t capacity) {
 // The memory that can be had now is shared between the replicas' cells.
 measurer::measurer(const run_plan& plan, const machine& host) : touched_(touched_bytes(plan)) {
     const int64_t memory = host.memory_to_be_had();
-    if (plan.replicas == 0) {
+    if (!plan.replicas) {
         reducers_.push_back(make_reducer(plan.engine, plan.capacity, buffer_home::process, memory));
         return;
     }
+    const int replicas = *plan.replicas;
     cpus_ = host.cpus_available();
-    cpus_.resize(static_cast<size_t>(plan.replicas));
-    for (int k = 0; k < plan.replicas; k++)
+    cpus_.resize(static_cast<size_t>(replicas));
+    for (int k = 0; k < replicas; k++)
         reducers_.push_back(
-            make_reducer(plan.engine, plan.capacity, buffer_home::mapped, memory / plan.replicas));
+            make_reducer(plan.engine, plan.capacity, buffer_home::mapped, memory / replicas));
 }
 
 measurer::~measurer() = default;
 
 measurement measurer::measure(const run_plan& plan, run_watch* watch) {
-    measurement m = plan.replicas == 0 ? measure_single(plan, watch) : measure_replicas(plan);
+    measurement m = plan.replicas ? measure_replicas(plan) : measure_single(plan, watch);
     m.huge_pages = true;
     for (const std::unique_ptr<reducer>& r : reducers_) m.huge_pages &= r->on_huge_pages();
     return m;
@@ -52,7 +53,8 @@ void measurer::settle(reducer& engine, const run_plan& plan) const {
     for (int w = 0; w < plan.warmup; w++) run_untimed(engine, plan, plan.max_steps);
 }
 
-void measurer::run_untimed(reducer& engine, const run_plan& plan, int64_t max_steps) {
+void measurer::run_untimed(reducer& engine, const run_plan& plan,
+                           std::optional<int64_t> max_steps) {
     engine.run(put_initial_term(plan, engine.term(initial_length(plan))), max_steps, nullptr);
 }
 

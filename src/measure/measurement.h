@@ -69,5 +69,6 @@ class measurer {
     // steps taken untimed, the fast engine's pool of cells as a whole
     // untimed run leaves it; then plan.warmup untimed runs.
     void settle(reducer& engine, const run_plan& plan) const;
-    static void run_untimed(reducer& engine, const run_plan& plan, int64_t max_steps);
+    static void run_untimed(reducer& engine, const run_plan& plan,
+                            std::optional<int64_t> max_steps);
 };

@@ -5,47 +5,59 @@
 
 #include "platform/machine.h"
 
+std::optional<int> level_of(const run_plan& plan) {
+    if (const family_level* family = std::get_if<family_level>(&plan.term)) return family->level;
+    return std::nullopt;
+}
+
+std::optional<int> whole_level_of(const run_plan& plan) {
+    const std::optional<int> level = level_of(plan);
+    if (level && level_runs_whole(*level, plan.max_steps)) return level;
+    return std::nullopt;
+}
+
 run_plan plan_of_level(const run_plan& plan, int level) {
     run_plan level_plan = plan;
-    level_plan.level = level;
+    level_plan.term = family_level{level};
     return level_plan;
 }
 
 int64_t initial_length(const run_plan& plan) {
-    return plan.level > 0 ? level_length(plan.level) : static_cast<int64_t>(plan.term.size());
+    if (const std::optional<int> level = level_of(plan)) return level_length(*level);
+    return static_cast<int64_t>(std::get<std::string>(plan.term).size());
 }
 
 int64_t put_initial_term(const run_plan& plan, char* buffer) {
-    if (plan.level > 0) return write_level(buffer, plan.level);
-    std::memcpy(buffer, plan.term.data(), plan.term.size());
-    buffer[plan.term.size()] = '\0';
-    return static_cast<int64_t>(plan.term.size());
+    if (const std::optional<int> level = level_of(plan)) return write_level(buffer, *level);
+    const std::string& text = std::get<std::string>(plan.term);
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return static_cast<int64_t>(text.size());
 }
 
 namespace {
 
-// The plan's level, or its sweep's largest; 0 for a term given as bytes.
-int largest_level_of(const run_plan& plan) {
-    return plan.sweep_levels.empty()
-               ? plan.level
-               : *std::max_element(plan.sweep_levels.begin(), plan.sweep_levels.end());
+// The plan's level, or its sweep's largest; none for a term given as bytes.
+std::optional<int> largest_level_of(const run_plan& plan) {
+    if (plan.sweep_levels.empty()) return level_of(plan);
+    return *std::max_element(plan.sweep_levels.begin(), plan.sweep_levels.end());
 }
 
 }  // namespace
 
 int64_t touched_bytes(const run_plan& plan) {
-    const int n = largest_level_of(plan);
-    return n == 0 ? plan.capacity : level_peak_length(n) + 1;
+    const std::optional<int> n = largest_level_of(plan);
+    return n ? level_peak_length(*n) + 1 : plan.capacity;
 }
 
 int64_t memory_need(const run_plan& plan, engine_kind engine) {
     const engine_traits& traits = traits_of(engine);
     const int64_t buffers = traits.buffers * touched_bytes(plan);
     if (traits.holds == nullptr) return buffers;
-    const int n = largest_level_of(plan);
+    const std::optional<int> n = largest_level_of(plan);
     const int64_t held =
-        n > 0 ? traits.holds->at_peak(level_peak_cells(n), level_length(n), level_groups(n))
-              : traits.holds->of_capacity(plan.capacity);
+        n ? traits.holds->at_peak(level_peak_cells(*n), level_length(*n), level_groups(*n))
+          : traits.holds->of_capacity(plan.capacity);
     int64_t need;
     return __builtin_add_overflow(buffers, held, &need) ? INT64_MAX : need;
 }
@@ -83,10 +95,10 @@ std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity
 std::optional<std::string> memory_refusal(const run_plan& plan, const machine& host) {
     const engine_traits* holder = engine_holding_memory(plan);
     if (holder == nullptr) return std::nullopt;
-    if (largest_level_of(plan) == 0) {
-        const int64_t need =
-            holder->holds->initial(static_cast<int64_t>(plan.term.size()),
-                                   std::count(plan.term.begin(), plan.term.end(), ')'));
+    if (!largest_level_of(plan)) {
+        const std::string& text = std::get<std::string>(plan.term);
+        const int64_t need = holder->holds->initial(static_cast<int64_t>(text.size()),
+                                                    std::count(text.begin(), text.end(), ')'));
         const int64_t memory = host.memory_to_be_had();
         if (need <= memory) return std::nullopt;
         return initial_need_refusal(*holder, need, false, memory);
@@ -101,13 +113,13 @@ std::optional<std::string> memory_refusal(const run_plan& plan, const machine& h
 
 // A figure past 63 bits is not given: memory_need's INT64_MAX stands for it.
 std::optional<std::string> replicas_refusal(const run_plan& plan, const machine& host) {
-    if (plan.replicas == 0) return std::nullopt;
+    if (!plan.replicas) return std::nullopt;
+    const int replicas = *plan.replicas;
     const int64_t each = memory_need(plan, plan.engine);
     const int64_t memory = host.memory_to_be_had();
-    if (each <= memory / plan.replicas) return std::nullopt;
-    return std::to_string(plan.replicas) + " copies touch " +
-           (each > INT64_MAX / plan.replicas ? "more than 2^63 - 1"
-                                             : std::to_string(plan.replicas * each)) +
+    if (each <= memory / replicas) return std::nullopt;
+    return std::to_string(replicas) + " copies touch " +
+           (each > INT64_MAX / replicas ? "more than 2^63 - 1" : std::to_string(replicas * each)) +
            " bytes, " +
            (each == INT64_MAX ? "each more than 2^63 - 1" : std::to_string(each) + " each") +
            ", and " + std::to_string(memory) + " bytes of memory are available";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "builtin_term.h"
@@ -14,22 +15,38 @@
 #include "engines/loop.h"
 #include "platform/machine.h"
 
+// The run of T(level) of the built-in family.
+struct family_level {
+    int level;
+};
+
+// What a plan reduces: T(level), or a term given as its bytes, balanced, that
+// fits the capacity with its NUL.
+using plan_term = std::variant<family_level, std::string>;
+
 struct run_plan {
-    int level = builtin_level;  // the run of T(level); 0: the term is given as bytes
-    std::string term;  // for level 0: the term, balanced, that fits the capacity with its NUL
+    plan_term term = family_level{builtin_level};
     engine_kind engine = default_engine;
     int64_t capacity = buffer_capacity;  // bytes of the largest term with its NUL
-    int64_t max_steps = no_step_limit;
+    std::optional<int64_t> max_steps;    // none: no limit
     int repeat = 1;
-    int warmup = 0;                 // untimed runs (sets, for replicas) before the timed ones
-    int replicas = 0;               // runs at once, each on a CPU of its own (--copies); 0: one run
-    bool verify = false;            // the other engine reduces the term too
+    int warmup = 0;  // untimed runs (sets, for replicas) before the timed ones
+    std::optional<int>
+        replicas;         // runs at once, each on a CPU of its own (--copies); none: one run
+    bool verify = false;  // the other engine reduces the term too
     std::vector<int> sweep_levels;  // a sweep: the levels of T(n) run in turn; empty: no sweep
     // A run of the process's own, whose one run (no repeat, replicas or
     // sweep) is timed from the process's start; false for the runs that a
     // benchmark makes in turn, each timed from its own start.
     bool of_the_process = true;
 };
+
+// The plan's level of T(n); none for a term given as bytes.
+std::optional<int> level_of(const run_plan& plan);
+
+// The plan's level when its run goes to its end under its step limit; none
+// when it stops short, or for a term given as bytes.
+std::optional<int> whole_level_of(const run_plan& plan);
 
 // The plan of one level of its sweep: the run of T(level).
 run_plan plan_of_level(const run_plan& plan, int level);

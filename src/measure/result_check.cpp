@@ -116,10 +116,10 @@ namespace {
 run_check check_one(const run_plan& plan, const run_record& rec) {
     run_check check;
     if (plan.verify) check.basis = check_basis::engines;
-    const int n = whole_level_run(plan.level, plan.max_steps);
-    if (n == 0) return check;
+    const std::optional<int> n = whole_level_of(plan);
+    if (!n) return check;
     if (!plan.verify) check.basis = check_basis::formulas;
-    check.failure = check_level_run(rec, n);
+    check.failure = check_level_run(rec, *n);
     return check;
 }
 
@@ -131,7 +131,7 @@ run_check check_set(const run_plan& plan, const std::vector<run_record>& records
         check = check_one(plan, records[k]);
         if (check.failure.empty() && k > 0) check.failure = check_same_run(records[k], records[0]);
         if (!check.failure.empty()) {
-            if (plan.replicas > 0)
+            if (plan.replicas)
                 check.failure = "copy " + std::to_string(k + 1) + ": " + check.failure;
             break;
         }

@@ -43,7 +43,8 @@ void engine_steps::check_step(void* context, int64_t step, char head, const char
                              (copy_has_it ? shortened(expected.substr(1)) : "no such step");
 }
 
-std::string engine_steps::compare(std::string_view term, int32_t capacity, int64_t max_steps) {
+std::string engine_steps::compare(std::string_view term, int32_t capacity,
+                                  std::optional<int64_t> max_steps) {
     current_.assign(static_cast<size_t>(capacity), '\0');
     other_.assign(static_cast<size_t>(capacity), '\0');
     kept_.clear();

@@ -14,7 +14,7 @@
 // The fast engine on a term given as text (balanced, with no NUL), as a
 // program runs it: the term put in the engine's own text and reduced there.
 inline run_record reduce_text(fast_engine& engine, std::string_view term, int64_t capacity,
-                              int64_t max_steps, const step_observer* observer) {
+                              std::optional<int64_t> max_steps, const step_observer* observer) {
     const int64_t length = static_cast<int64_t>(term.size());
     char* const text = engine.term(length);
     term.copy(text, term.size());
@@ -25,11 +25,11 @@ inline run_record reduce_text(fast_engine& engine, std::string_view term, int64_
 class engine_steps {
   public:
     // Runs both engines on term (balanced, with no NUL) in buffers of
-    // capacity bytes under max_steps (a limit or no_step_limit). Returns the
+    // capacity bytes under max_steps (a limit or std::nullopt). Returns the
     // first way the fast engine's run differs from the copy engine's: the
     // term after a step, the number of steps, the record, the NUL of its
     // final term, or cells left alive; "" where they ran the same.
-    std::string compare(std::string_view term, int32_t capacity, int64_t max_steps);
+    std::string compare(std::string_view term, int32_t capacity, std::optional<int64_t> max_steps);
 
     // The records of the last comparison; their final terms stay in the
     // object's buffers and engine until the next.

@@ -17,7 +17,8 @@ void keep_term(void* context, int64_t, char, const char* term, int64_t length) {
 
 }  // namespace
 
-small_run::small_run(std::string_view term, int32_t capacity, int64_t max_steps, step_terms keep)
+small_run::small_run(std::string_view term, int32_t capacity, std::optional<int64_t> max_steps,
+                     step_terms keep)
     : a(static_cast<size_t>(capacity), '\0'), b(static_cast<size_t>(capacity), '\0') {
     term.copy(a.data(), term.size());
     const step_observer observer{keep_term, &terms};

@@ -25,7 +25,8 @@ struct small_run {
     run_record rec;
 
     explicit small_run(std::string_view term, int32_t capacity = 256,
-                       int64_t max_steps = no_step_limit, step_terms keep = step_terms::dropped);
+                       std::optional<int64_t> max_steps = std::nullopt,
+                       step_terms keep = step_terms::dropped);
 
     std::string final_term() const;
 };

@@ -68,7 +68,7 @@ void reference_steps::check_step(void* context, int64_t step, char head, const c
 }
 
 std::string reference_steps::check_record(const run_record& rec, int32_t capacity,
-                                          int64_t max_steps) {
+                                          std::optional<int64_t> max_steps) {
     if (rec.steps != steps_) return figure("steps", rec.steps, steps_);
     for (int byte = 0; byte < 256; byte++)
         if (rec.heads[byte] != heads_[byte])
@@ -124,7 +124,7 @@ std::string reference_steps::check_record(const run_record& rec, int32_t capacit
 }
 
 std::string reference_steps::compare(engine_kind engine, std::string_view term, int32_t capacity,
-                                     int64_t max_steps) {
+                                     std::optional<int64_t> max_steps) {
     term_.assign(term);
     steps_ = 0;
     peak_length_ = static_cast<int64_t>(term.size());

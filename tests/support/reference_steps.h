@@ -17,17 +17,18 @@
 class reference_steps {
   public:
     // Runs `engine` on term (balanced, with no NUL) in buffers of capacity
-    // bytes under max_steps (a limit or no_step_limit). Returns the first
+    // bytes under max_steps (a limit or std::nullopt). Returns the first
     // way its run differs from the reference's, or "" where it does not. A
     // capacity stop must come where the reference's next term, with its
     // NUL, would not fit, and give that term's length as refused.
     std::string compare(engine_kind engine, std::string_view term, int32_t capacity,
-                        int64_t max_steps);
+                        std::optional<int64_t> max_steps);
 
   private:
     static void check_step(void* context, int64_t step, char head, const char* term,
                            int64_t length);
-    std::string check_record(const run_record& rec, int32_t capacity, int64_t max_steps);
+    std::string check_record(const run_record& rec, int32_t capacity,
+                             std::optional<int64_t> max_steps);
 
     std::vector<char> current_, other_;
     fast_engine fast_;
