@@ -58,16 +58,13 @@ struct replay_step {
 };
 
 // Watches a run for the sequence of its steps.
-struct step_recorder : run_watch {
+struct step_recorder : run_watcher {
     std::vector<replay_step> steps;
-    step_observer recording{record_step, this, false};
 
-    static void record_step(void* context, int64_t, char head, const char*, int64_t length) {
-        static_cast<step_recorder*>(context)->steps.push_back({head == '(', length});
-    }
     void before_run(const char*, int64_t) override { steps.clear(); }
-    const step_observer* observer() override { return &recording; }
-    void after_run(const run_record&) override {}
+    void after_step(int64_t, char head, const char*, int64_t length) override {
+        steps.push_back({head == '(', length});
+    }
 };
 
 // The plan of a run of T(n) that the benchmark times from its own start.
@@ -80,8 +77,8 @@ run_plan bench_plan(int n, engine_kind engine = engine_kind::copy) {
 }
 
 // The measurement of plan by runs, which must pass the family's formulas.
-measurement checked_measure(measurer& runs, const run_plan& plan, run_watch* watch = nullptr) {
-    measurement m = runs.measure(plan, watch);
+measurement checked_measure(measurer& runs, const run_plan& plan, run_watcher* watcher = nullptr) {
+    measurement m = runs.measure(plan, watcher);
     if (!check_set(plan, m.records).failure.empty()) std::abort();
     return m;
 }
@@ -191,18 +188,14 @@ int32_t recording_scan(const char* text, int32_t* pos) {
 }
 
 // Watches a run for where each step's calls end.
-struct call_recorder : run_watch {
+struct call_recorder : run_watcher {
     call_record record;
-    step_observer recording{record_step, this, false};
 
-    static void record_step(void* context, int64_t, char head, const char*, int64_t) {
-        call_record& r = static_cast<call_recorder*>(context)->record;
-        r.heads.push_back(head);
-        r.step_ends.push_back(r.calls.size());
-    }
     void before_run(const char*, int64_t) override { record = {}; }
-    const step_observer* observer() override { return &recording; }
-    void after_run(const run_record&) override {}
+    void after_step(int64_t, char head, const char*, int64_t) override {
+        record.heads.push_back(head);
+        record.step_ends.push_back(record.calls.size());
+    }
 };
 
 // Runs T(n) once with the recording set in place of the set in use, which is

@@ -13,11 +13,10 @@
 namespace {
 
 // Counts the runs it is told of.
-struct run_counter : run_watch {
+struct run_counter : run_watcher {
     int runs = 0;
     void before_run(const char*, int64_t) override { runs++; }
-    const step_observer* observer() override { return nullptr; }
-    void after_run(const run_record&) override {}
+    void after_step(int64_t, char, const char*, int64_t) override {}
 };
 
 run_plan level_plan(int n, int64_t capacity = 1 << 16) {

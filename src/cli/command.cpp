@@ -33,7 +33,7 @@ std::unique_ptr<progress_watcher> progress_display(const run_plan& plan) {
 }
 
 // Adds the watchers that the options ask for, opened before anything runs.
-void add_watchers(const cli_options& options, watcher_list& watchers) {
+void add_watchers(const cli_options& options, run_watchers& watchers) {
     if (options.trace) watchers.add(std::make_unique<trace_watcher>(stderr));
     if (!options.profile_path.empty())
         watchers.add(std::make_unique<profile_watcher>(options.profile_path));
@@ -59,12 +59,12 @@ void refuse_memory(const run_plan& plan) {
 // Runs the plan of the options, as often as they say, and reports.
 int reduce(const cli_options& options) {
     measurer runs(options.plan);
-    watcher_list watchers;
+    run_watchers watchers;
     add_watchers(options, watchers);
     // The profile's rows and the progress line stay whole through a signal.
     const bool keeps_files_whole = !options.profile_path.empty() || options.progress;
     if (keeps_files_whole) hold_interrupts(interrupt_hold::at_steps);
-    const measurement m = runs.measure(options.plan, &watchers);
+    const measurement m = runs.measure(options.plan, watchers.empty() ? nullptr : &watchers);
     if (keeps_files_whole) hold_interrupts(interrupt_hold::between_records);
     run_report report(options, stdout);
     return finish_measurement(options, options.plan, m, report, stdout, stderr);

@@ -75,9 +75,9 @@ void end_by_interrupt() {
     std::_Exit(128 + held_signal);
 }
 
-whole_record::whole_record() { records_being_written = records_being_written + 1; }
+signals_held_back::signals_held_back() { records_being_written = records_being_written + 1; }
 
-whole_record::~whole_record() {
+signals_held_back::~signals_held_back() {
     records_being_written = records_being_written - 1;
     if (records_being_written == 0 && held_until_a_step == 0 && interrupt_held())
         end_by_interrupt();

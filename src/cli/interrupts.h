@@ -8,7 +8,7 @@
 
 enum class interrupt_hold {
     at_steps,         // until the next step, whose watchers look (interrupt_held)
-    between_records,  // only while a record is being written (whole_record)
+    between_records,  // only while a record is being written (signals_held_back)
 };
 
 // Catches those signals from now on, held as `hold` says. Switching to
@@ -27,12 +27,12 @@ bool interrupt_held();
 // flushed, then the signal with its default action.
 [[noreturn]] void end_by_interrupt();
 
-// A record being written: a signal that comes meanwhile waits until it is
-// whole, and then ends the program.
-class whole_record {
+// Holds signals back while a record is being written: a signal that comes
+// meanwhile waits until the record is whole, and then ends the program.
+class signals_held_back {
   public:
-    whole_record();
-    ~whole_record();
-    whole_record(const whole_record&) = delete;
-    whole_record& operator=(const whole_record&) = delete;
+    signals_held_back();
+    ~signals_held_back();
+    signals_held_back(const signals_held_back&) = delete;
+    signals_held_back& operator=(const signals_held_back&) = delete;
 };

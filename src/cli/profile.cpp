@@ -18,13 +18,13 @@ profile_watcher::~profile_watcher() {
     if (out_ != nullptr) std::fclose(out_);
 }
 
-void profile_watcher::start(const char*, int64_t) { std::fputs("step,head,length\n", out_); }
+void profile_watcher::before_run(const char*, int64_t) { std::fputs("step,head,length\n", out_); }
 
 void profile_watcher::after_step(int64_t step, char head, const char*, int64_t length) {
     std::fprintf(out_, "%" PRId64 ",%c,%" PRId64 "\n", step, head, length);
 }
 
-void profile_watcher::finish(const run_record&) {
+void profile_watcher::after_run(const run_record&) {
     // The rows' reason, as the reports give theirs: a flush that fails sets
     // errno, and one that follows an earlier failure fails again.
     const bool written = std::fflush(out_) == 0 && std::ferror(out_) == 0;

@@ -13,11 +13,11 @@ class profile_watcher : public run_watcher {
     // cannot.
     explicit profile_watcher(const std::string& path);
     ~profile_watcher() override;
-    void start(const char* term, int64_t length) override;
+    void before_run(const char* term, int64_t length) override;
     void after_step(int64_t step, char head, const char* term, int64_t length) override;
     // Closes the file; throws cli_error with exit_failed when the rows could
     // not all be written.
-    void finish(const run_record& rec) override;
+    void after_run(const run_record& rec) override;
 
   private:
     std::string path_;

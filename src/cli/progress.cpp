@@ -12,7 +12,7 @@ progress_watcher::progress_watcher(std::FILE* out, int64_t total_steps, int64_t 
                                    int runs)
     : out_(out), total_steps_(total_steps), total_work_(total_work), runs_(runs) {}
 
-void progress_watcher::start(const char*, int64_t length) {
+void progress_watcher::before_run(const char*, int64_t length) {
     run_++;
     work_ = 0;
     length_ = length;
@@ -31,7 +31,7 @@ void progress_watcher::after_step(int64_t step, char, const char*, int64_t lengt
     show(step, length, elapsed);
 }
 
-void progress_watcher::finish(const run_record& rec) {
+void progress_watcher::after_run(const run_record& rec) {
     show(rec.steps, rec.final_length, seconds_since(started_));
     std::fputc('\n', out_);
     std::fflush(out_);

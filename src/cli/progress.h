@@ -15,10 +15,10 @@ class progress_watcher : public run_watcher {
     // when they are not known; with more than one run, the line opens with
     // the run's number.
     progress_watcher(std::FILE* out, int64_t total_steps, int64_t total_work, int runs);
-    void start(const char* term, int64_t length) override;
+    void before_run(const char* term, int64_t length) override;
     void after_step(int64_t step, char head, const char* term, int64_t length) override;
     // Shows the final figures and ends the line.
-    void finish(const run_record& rec) override;
+    void after_run(const run_record& rec) override;
     // Ends the line as it stands.
     void interrupted() override;
 

@@ -49,7 +49,7 @@ int run_sweep(const cli_options& options, std::FILE* out, std::FILE* err) {
     for (const int level : options.plan.sweep_levels) {
         const run_plan level_plan = plan_of_level(options.plan, level);
         const measurement m = runs.measure(level_plan, nullptr);
-        const whole_record record;
+        const signals_held_back while_written;
         finish_measurement(options, level_plan, m, report, out, err);
     }
     report.close();

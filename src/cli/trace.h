@@ -9,9 +9,9 @@
 class trace_watcher : public run_watcher {
   public:
     explicit trace_watcher(std::FILE* out);
-    void start(const char* term, int64_t length) override;
+    void before_run(const char* term, int64_t length) override;
     void after_step(int64_t step, char head, const char* term, int64_t length) override;
-    void finish(const run_record& rec) override;
+    void after_run(const run_record& rec) override;
     bool reads_text() const override { return true; }
 
   private:

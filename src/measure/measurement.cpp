@@ -39,8 +39,8 @@ measurer::measurer(const run_plan& plan, const machine& host) : touched_(touched
 
 measurer::~measurer() = default;
 
-measurement measurer::measure(const run_plan& plan, run_watch* watch) {
-    measurement m = plan.replicas ? measure_replicas(plan) : measure_single(plan, watch);
+measurement measurer::measure(const run_plan& plan, run_watcher* watcher) {
+    measurement m = plan.replicas ? measure_replicas(plan) : measure_single(plan, watcher);
     m.huge_pages = true;
     for (const std::unique_ptr<reducer>& r : reducers_) m.huge_pages &= r->on_huge_pages();
     return m;
@@ -58,7 +58,7 @@ void measurer::run_untimed(reducer& engine, const run_plan& plan,
     engine.run(put_initial_term(plan, engine.term(initial_length(plan))), max_steps, nullptr);
 }
 
-measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {
+measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher) {
     reducer& engine = *reducers_[0];
     // The one run of a process is timed from the process's start, cold, as
     // the benchmark always is; every other run (of --repeat, after
@@ -68,6 +68,11 @@ measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {
         plan.of_the_process && plan.repeat == 1 && plan.warmup == 0 && plan.sweep_levels.empty();
     if (!one_run_of_the_process) settle(engine, plan);
     committed_ = true;
+    const step_observer observer{
+        [](void* context, int64_t step, char head, const char* term, int64_t length) {
+            static_cast<run_watcher*>(context)->after_step(step, head, term, length);
+        },
+        watcher, watcher != nullptr && watcher->reads_text()};
     measurement m;
     m.records.resize(1);
     for (int r = 0; r < plan.repeat; r++) {
@@ -75,13 +80,12 @@ measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {
         if (r > 0 && !check_set(plan, m.records).failure.empty()) break;
         char* const term = engine.term(initial_length(plan));
         const int64_t length = put_initial_term(plan, term);
-        if (watch != nullptr) watch->before_run(term, length);
+        if (watcher != nullptr) watcher->before_run(term, length);
         const run_clock::time_point started =
             one_run_of_the_process ? process_start() : run_clock::now();
-        m.records[0] =
-            engine.run(length, plan.max_steps, watch == nullptr ? nullptr : watch->observer());
+        m.records[0] = engine.run(length, plan.max_steps, watcher == nullptr ? nullptr : &observer);
         m.times.seconds.push_back(seconds_since(started));
-        if (watch != nullptr) watch->after_run(m.records[0]);
+        if (watcher != nullptr) watcher->after_run(m.records[0]);
         check_room(m.records[0], plan.capacity);
     }
     return m;

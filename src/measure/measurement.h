@@ -12,16 +12,20 @@
 #include "platform/machine.h"
 #include "run_times.h"
 
-// What watches the runs of a single run's measurement: told of each run's
-// initial term before it and of its record after it, with the loop's
-// observer between.
-struct run_watch {
-    virtual ~run_watch() = default;
-    virtual void before_run(const char* term, int64_t length) = 0;
-    // Null when nothing watches the steps, so that the loop does no more than
-    // the plain benchmark.
-    virtual const step_observer* observer() = 0;
-    virtual void after_run(const run_record& rec) = 0;
+// What watches the timed runs of a single run's measurement: told of each
+// run's initial term before it, of every step (the engine's step_observer
+// calls after_step), and of its record after it.
+struct run_watcher {
+    virtual ~run_watcher() = default;
+    virtual void before_run(const char* /*term*/, int64_t /*length*/) {}
+    // As step_observer::after_step: term is null unless reads_text().
+    virtual void after_step(int64_t step, char head, const char* term, int64_t length) = 0;
+    virtual void after_run(const run_record& /*rec*/) {}
+    // Whether after_step reads the term's bytes, not only its length.
+    virtual bool reads_text() const { return false; }
+    // Before the program ends in the middle of a run, its last step whole:
+    // ends what the watcher left open.
+    virtual void interrupted() {}
 };
 
 struct measurement {
@@ -50,10 +54,10 @@ class measurer {
 
     // Runs the plan's term plan.repeat times, each time from a fresh copy of
     // it (for replicas, as a set from one common start), and stops after the
-    // first set that fails its check. `watch` may be null, and sees the
+    // first set that fails its check. `watcher` may be null, and sees the
     // timed runs only; replicas take none. Throws std::runtime_error when a
     // run stops for want of room.
-    measurement measure(const run_plan& plan, run_watch* watch);
+    measurement measure(const run_plan& plan, run_watcher* watcher);
 
   private:
     std::vector<int> cpus_;                           // the replicas' CPUs; empty for a single run
@@ -61,7 +65,7 @@ class measurer {
     std::vector<std::unique_ptr<reducer>> reducers_;  // one a replica, or the single run's
     bool committed_ = false;  // whether the copy engine's pages are committed
 
-    measurement measure_single(const run_plan& plan, run_watch* watch);
+    measurement measure_single(const run_plan& plan, run_watcher* watcher);
     measurement measure_replicas(const run_plan& plan);
 
     // Readies an engine for runs timed alike, the first as the others: the
