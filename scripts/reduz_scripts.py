@@ -1,8 +1,8 @@
 """What the scripts share: the bounds of a file of results and of its
 figures, text shown on one line, and gnuplot's strings, paths and run.
 
-The scripts import it from their own folder, where it is installed beside
-them."""
+The scripts import it from their own folder, or from share/reduz where it
+is installed."""
 
 import json
 import math
