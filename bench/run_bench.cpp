@@ -576,12 +576,14 @@ void measure_all_cores(int repetitions) {
     // GB/s here, not seconds, with the statistics of the times.
     run_times floor_set, floor_libc, run, ratio;
     for (int r = 0; r < repetitions; r++) {
-        for (auto [kernels, rates] : {std::pair{kernel_set_in_use, &floor_set},
-                                      std::pair{&find_kernel_set("portable"), &floor_libc}}) {
+        for (const auto& [kernels, rates] :
+             {std::pair{kernel_set_in_use, &floor_set},
+              std::pair{&find_kernel_set("portable"), &floor_libc}}) {
+            const kernel_set& set = *kernels;
             const replica_times times = run_replicas(
                 cpus, [&](int k) { buffers[k]->prepare(); },
                 [&](int k) {
-                    replay_floor(steps, *kernels, buffers[k]->a.data(), buffers[k]->b.data());
+                    replay_floor(steps, set, buffers[k]->a.data(), buffers[k]->b.data());
                 });
             rates->seconds.push_back(all_cores_rate(cpus.size(), times.set_seconds));
         }
