@@ -5,13 +5,16 @@
 # targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
 # of the seeds they share, fuzz/corpus/; a finding fails it and is kept in
 # $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR` installs the build
-# below DIR (bin, share/man).
+# below DIR (bin, share/man). CMAKE_FLAGS are given to the configure of the
+# build and of the fuzz targets, as CI gives
+# -DCMAKE_COMPILE_WARNING_AS_ERROR=ON.
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = input_checks engines engines_many_cells
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+CMAKE_FLAGS ?=
 
 .PHONY: all deps build run test install bench microbench fuzz clean
 
@@ -21,7 +24,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -48,7 +51,7 @@ microbench: build
 fuzz: deps
 	@scripts/install-deps clang-14 libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DREDUZ_FUZZ=ON -DBUILD_TESTING=OFF
+	  -DREDUZ_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \

@@ -48,7 +48,7 @@ TEST_P(Levels, ReduceToKWithTheFamilysFigures) {
     EXPECT_EQ(rec.steps, level_steps(n));
     EXPECT_EQ(rec.unwraps, 5 * n - 1);
     for (char head : std::string("DFBK")) EXPECT_EQ(rec.heads[static_cast<unsigned char>(head)], n);
-    EXPECT_EQ(rec.heads['I'], 2 * n);
+    EXPECT_EQ(rec.heads[static_cast<unsigned char>('I')], 2 * n);
     for (char head : std::string("SCEY")) EXPECT_EQ(rec.heads[static_cast<unsigned char>(head)], 0);
     EXPECT_EQ(rec.peak_length, level_peak_length(n));
     EXPECT_EQ(rec.peak_step, n == 1 ? 1 : 10 * n - 19);

@@ -309,9 +309,10 @@ TEST_P(FastFarPastTheMemory, ReportsExactFiguresOrStops) {
     for (const auto& [key, value] : c.figures.items()) {
         EXPECT_EQ(report[key], value) << key;
         // Past 2^53 a figure is still written as its exact integer.
-        if (value.is_number_integer())
+        if (value.is_number_integer()) {
             EXPECT_NE(r.out.find("\"" + key + "\":" + value.dump() + ","), std::string::npos)
                 << key;
+        }
     }
 }
 

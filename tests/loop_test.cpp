@@ -62,10 +62,10 @@ TEST(Loop, TheSixStepsOfSKIKab) {
 TEST(Loop, KeepsARecordOfTheRun) {
     small_run run("S(KI)Kab");
     const run_record& rec = run.rec;
-    EXPECT_EQ(rec.heads['S'], 1);
-    EXPECT_EQ(rec.heads['K'], 2);
-    EXPECT_EQ(rec.heads['I'], 1);
-    EXPECT_EQ(rec.heads['('], 2);
+    EXPECT_EQ(rec.heads[static_cast<unsigned char>('S')], 1);
+    EXPECT_EQ(rec.heads[static_cast<unsigned char>('K')], 2);
+    EXPECT_EQ(rec.heads[static_cast<unsigned char>('I')], 1);
+    EXPECT_EQ(rec.heads[static_cast<unsigned char>('(')], 2);
     EXPECT_EQ(rec.initial_length, 8);
     EXPECT_EQ(rec.peak_length, 10);
     EXPECT_EQ(rec.peak_step, 1);

@@ -42,7 +42,8 @@ TEST(ResultCheck, AnAlteredFigureIsNamedWithWhatItWasAndShouldBe) {
     const altered_case cases[] = {
         {[](run_record& r) { r.steps--; }, "steps was 31, should be 32"},
         {[](run_record& r) { r.unwraps++; }, "unwraps was 15, should be 14"},
-        {[](run_record& r) { r.heads['S'] = 1; }, "steps with the head S was 1, should be 0"},
+        {[](run_record& r) { r.heads[static_cast<unsigned char>('S')] = 1; },
+         "steps with the head S was 1, should be 0"},
         {[](run_record& r) { r.peak_length = 188; }, "peak length was 188, should be 189"},
         {[](run_record& r) { r.peak_step = 12; }, "peak step was 12, should be 11"},
         {[](run_record& r) { r.work_bytes += 3; }, "work bytes was 5409, should be 5406"},

@@ -74,7 +74,8 @@ std::string reference_steps::check_record(const run_record& rec, int32_t capacit
         if (rec.heads[byte] != heads_[byte])
             return figure(("steps with the head byte " + std::to_string(byte)).c_str(),
                           rec.heads[byte], heads_[byte]);
-    if (rec.unwraps != heads_['(']) return figure("unwraps", rec.unwraps, heads_['(']);
+    if (rec.unwraps != heads_[static_cast<unsigned char>('(')])
+        return figure("unwraps", rec.unwraps, heads_[static_cast<unsigned char>('(')]);
     if (rec.peak_length != peak_length_)
         return figure("peak length", rec.peak_length, peak_length_);
     if (rec.peak_step != peak_step_) return figure("peak step", rec.peak_step, peak_step_);

@@ -1,0 +1,37 @@
+// The parts of reduz_run_bench, each in a file of its own. Each measures at
+// the level it is given (the built-in one, or a small one to run for a
+// moment) and prints its lines.
+#pragma once
+
+// Measures one level. Each repetition, in turn: the run; its whole-term floor
+// replayed with the kernel set in use and with the portable one (libc's),
+// the faster of which is the whole floor; the piece floor, the run's own
+// copies and moves with the kernels the run uses; and the scan replay, the
+// run's group scans alone. The order is reversed every other repetition, so
+// that a drift of the machine's speed falls on all of them alike; then, for
+// the first byte_repetitions, the byte loop. Each ratio is the median of the
+// repetitions' own ratios, which such a drift does not move, printed with its
+// range.
+void measure_level(int n, int repetitions, int byte_repetitions);
+
+// The fast engine: each repetition runs T(level) with the copy engine, then
+// T(level), T(20 level) and T(200 level) with the fast one, whose runs take
+// milliseconds and so repeat within the repetition, on one measurer that
+// keeps its cells from run to run as the copy engine keeps its buffers. The
+// ratios are the medians of the repetitions' own, with their range. Then
+// the peak resident memory of T(200 level) and T(400 level), each in a
+// process of its own.
+void measure_fast_engine(int repetitions, int level);
+
+// The all-core floor: each repetition replays the floor of T(level) on every
+// CPU at once, with the kernel set in use and with libc's (the faster is the
+// floor), then measures T(level) by a replica on every CPU, as --copies all
+// does. The ratio is the median of the repetitions' own.
+void measure_all_cores(int repetitions, int level);
+
+// The sized set's table against this machine: each size class timed at its
+// measured size with every candidate in turn, `rounds` rounds; beside the
+// choice of the table's row for this CPU, a candidate that was faster than
+// it beyond the noise (in nine rounds of ten at least), by the median of the
+// rounds' ratios.
+void measure_size_classes(int rounds);
