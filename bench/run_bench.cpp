@@ -21,6 +21,7 @@
 //                                               checks
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engines/buffers.h"
@@ -35,6 +36,10 @@ namespace {
 // The largest level of the smoke run, which takes the place of the built-in
 // one.
 constexpr int smoke_level = 100;
+
+// Says on standard error which part starts, as the figures come only at its
+// end, minutes later for some.
+void starting(const char* part) { std::fprintf(stderr, "reduz_run_bench: %s\n", part); }
 
 }  // namespace
 
@@ -56,15 +61,19 @@ int main(int argc, char** argv) {
                 context.kernel_set.c_str(), context.huge_pages ? "yes" : "no",
                 context.kernels.c_str());
     if (part == "size-classes") {
+        starting("the sized set's size classes");
         measure_size_classes(count(2, 21));
         return 0;
     }
     if (part == "fast") {
+        starting("the fast engine");
         measure_fast_engine(count(2, 5), top);
         return 0;
     }
+    starting("the sized set's size classes");
     measure_size_classes(smoke ? 1 : 21);
     if (part == "all-cores") {
+        starting("every CPU at once");
         measure_all_cores(count(2, 1), top);
         return 0;
     }
@@ -79,11 +88,16 @@ int main(int argc, char** argv) {
     // with it, so the smaller levels repeat more often.
     for (int n : {top, top / 2, top / 5}) {
         int more = (top / n) * (top / n);
+        const std::string what =
+            "T(" + std::to_string(n) + "): the run, its floors, the item scans and the byte loop";
+        starting(what.c_str());
         measure_level(n, repetitions * more, byte_repetitions * more);
     }
     if (levels_alone) return 0;
+    starting("the fast engine");
     measure_fast_engine(repetitions, top);
     // One repetition: three rounds of 16 copies of T(1000) took 3.4 min here.
+    starting("every CPU at once");
     measure_all_cores(1, top);
     return 0;
 }
