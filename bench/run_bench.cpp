@@ -655,7 +655,7 @@ void measure_size_classes([[maybe_unused]] int rounds) {
 int main(int argc, char** argv) {
     select_kernel_set_or_exit("reduz_run_bench");
     record_run(builtin_level);
-    run_context context = read_run_context(buffers_on_huge_pages());
+    run_context context = read_run_context(buffers_on_huge_pages(), process_start().date);
     std::printf("cpu %s, kernel set %s, huge pages %s\nkernels: %s\n", context.cpu.c_str(),
                 context.kernel_set.c_str(), context.huge_pages ? "yes" : "no",
                 context.kernels.c_str());

@@ -74,11 +74,11 @@ measurement measurer::measure_single(const run_plan& plan, run_watch* watch) {
         char* const term = engine.term(initial_length(plan));
         const int64_t length = put_initial_term(plan, term);
         if (watch != nullptr) watch->before_run(term, length);
-        const run_clock::time_point started =
-            one_run_of_the_process ? process_start() : run_clock::now();
+        const run_start started = one_run_of_the_process ? process_start() : start_now();
         m.records[0] =
             engine.run(length, plan.max_steps, watch == nullptr ? nullptr : watch->observer());
-        m.times.seconds.push_back(seconds_since(started));
+        m.times.seconds.push_back(seconds_since(started.moment));
+        if (r == 0) m.date = started.date;
         if (watch != nullptr) watch->after_run(m.records[0]);
         check_room(m.records[0], plan.capacity);
     }
@@ -101,6 +101,7 @@ measurement measurer::measure_replicas(const run_plan& plan) {
                 m.records[k] = reducers_[k]->run(initial_length(plan), plan.max_steps, nullptr);
             });
         committed_ = true;
+        if (r == 0) m.date = set.date;
         m.times.seconds.push_back(set.set_seconds);
         m.replica_seconds = set.replica_seconds;
         check_room(m.records[0], plan.capacity);
