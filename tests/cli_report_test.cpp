@@ -2,8 +2,10 @@
 // the statistics and the progress line, checked against runs whose every
 // step is known.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -11,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_report.h"
 #include "measure/builtin_term.h"
+#include "measure/context.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
 #include "reduz_process.h"
 
 namespace {
@@ -100,6 +106,74 @@ TEST(CliJson, ContextNamesTheMachine) {
     EXPECT_NE(context["compiler"].get<std::string>().find("-Wall"), std::string::npos);
     ASSERT_TRUE(context["warnings"].is_array());
     for (const json& warning : context["warnings"]) EXPECT_TRUE(warning.is_string());
+}
+
+// Every way of measuring gives the date its first timed run or set started,
+// in UTC whatever the zone, within the life of the process.
+TEST(CliJson, TheDateIsWhenTheRunStartedInUtc) {
+    const std::regex iso_8601("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--term", "SKKa"},
+          {"--term", "SKKa", "--repeat", "3", "--warmup", "1"},
+          {"--level", "3", "--copies", "2"},
+          {"--sweep", "2,3"},
+          {"--sweep", "2,3", "--copies", "2"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        std::vector<std::string> json_args = args;
+        json_args.push_back("--json");
+        const std::string before = utc_date(std::chrono::system_clock::now());
+        const process_result r = run_reduz(json_args, "", {"TZ=XST-9"});
+        const std::string after = utc_date(std::chrono::system_clock::now());
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        json reports = json::parse(r.out);
+        if (!reports.is_array()) reports = json::array({reports});
+        for (const json& report : reports) {
+            const std::string date = report["context"]["date"];
+            EXPECT_TRUE(std::regex_match(date, iso_8601)) << date;
+            EXPECT_LE(before, date);
+            EXPECT_LE(date, after);
+        }
+    }
+}
+
+// The CPUs are those the process may use, not the machine's: reduz started
+// on the last of them alone names that one, in the JSON and in --stats.
+TEST(CliJson, TheCpusAreThoseTheProcessMayUse) {
+    const std::vector<int> cpus = this_machine().cpus_available();
+    const json context = json::parse(run_reduz({"--term", "SKKa", "--json"}).out)["context"];
+    EXPECT_EQ(context["cpus"], cpus.size());
+    EXPECT_EQ(context["cpu_list"], cpu_ranges(cpus));
+    cpu_set_t allowed, last;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    CPU_ZERO(&last);
+    CPU_SET(cpus.back(), &last);
+    ASSERT_EQ(sched_setaffinity(0, sizeof last, &last), 0);
+    const process_result r = run_reduz({"--term", "SKKa", "--json", "--stats"});
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string cpu = std::to_string(cpus.back());
+    EXPECT_EQ(json::parse(r.out)["context"]["cpus"], 1);
+    EXPECT_EQ(json::parse(r.out)["context"]["cpu_list"], cpu);
+    EXPECT_NE(r.err.find("\nmachine: cpus 1 (" + cpu + "), "), std::string::npos) << r.err;
+}
+
+// The format of the report, and the load average as reduz started, which is
+// warned of when it is 1 or more, whatever it is now.
+TEST(CliJson, GivesItsFormatAndTheLoadWithItsWarning) {
+    const json report = json::parse(run_reduz({"--term", "SKKa", "--json"}).out);
+    EXPECT_EQ(report["format"], json_format);
+    const json& context = report["context"];
+    const auto warned = std::any_of(
+        context["warnings"].begin(), context["warnings"].end(), [](const json& warning) {
+            return warning.get<std::string>().rfind("the load average was ", 0) == 0;
+        });
+    if (context["load_average"].is_null()) {
+        EXPECT_FALSE(warned);
+    } else {
+        const double load = context["load_average"];
+        EXPECT_GE(load, 0);
+        EXPECT_EQ(warned, load >= 1) << load;
+    }
 }
 
 TEST(CliJson, RepeatGivesEveryTimeAndTheirRange) {
@@ -280,10 +354,13 @@ TEST(CliStats, GivesTheRecordAfterTheContext) {
     process_result r = run_reduz({"--term", "S(KI)Kab", "--stats"});
     ASSERT_EQ(r.exit_status, 0);
     EXPECT_TRUE(std::regex_search(
-        r.err, std::regex("^context: cpu [^\n]+, kernel set [^\n]+, huge pages (yes|no)\n"
+        r.err, std::regex("^context: cpu [^\n]+, kernel set [^\n]+, huge pages (yes|no), started "
+                          "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z, load average "
+                          "([0-9]+\\.[0-9]{2}|unknown)\n"
                           "kernels: copy: [^\n]+; move: [^\n]+\n"
-                          "machine: caches l1d [0-9]+, l2 [0-9]+, l3 [0-9]+ bytes, memory [0-9]+ "
-                          "bytes, thp [a-z]+, governor [^\n]+, kernel [^\n]+, compiler [^\n]+\n"
+                          "machine: cpus [0-9]+ \\([0-9][0-9,-]*\\), caches l1d [0-9]+, l2 [0-9]+, "
+                          "l3 [0-9]+ bytes, memory [0-9]+ bytes, thp [a-z]+, governor [^\n]+, "
+                          "kernel [^\n]+, compiler [^\n]+\n"
                           "(warning: [^\n]+\n)*engine: copy\nstop: done\n")))
         << r.err;
     for (const char* line : {"\nstop: done\n", "\ncheck: none\n", "\nsteps: 6\n", "\nunwraps: 2\n",

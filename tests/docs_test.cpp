@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "cli/cli_error.h"
+#include "cli/json_report.h"
 #include "engines/buffers.h"
 #include "engines/cell_store.h"
 #include "engines/cell_text.h"
@@ -322,6 +324,9 @@ const stated_value stated_values_table[] = {
     {"ChangelogLatestVersion", "CHANGELOG.md", R"(^[\s\S]*?\n## ([0-9]+\.[0-9]+\.[0-9]+)\n)",
      nullptr, version},
     {"ManualJsonVersion", manual, R"re("version":"([^"]+)")re", nullptr, version},
+    // The JSON report's format, in the manual's sample and as its latest.
+    {"ManualJsonFormat", manual, R"re("format":([0-9]+)|the format is ([0-9]+))re", nullptr,
+     [] { return one(json_format); }},
     // The rules and their heads.
     {"ManualRules", manual, R"(\| head \| items \| result \|\n\|---\|---\|---\|((?:\n\|[^\n]*)+))",
      R"(\n\| `([^`]+)` \| ([^|]+) \| ([^|]+) \|)", rule_rows},
@@ -455,6 +460,47 @@ const stated_value stated_values_table[] = {
      nullptr, streaming_mib},
 #endif
 };
+
+// The keys of the manual's JSON table, from the first cell of each row:
+// "context.caches", or each of "`min`, `median`, `max`".
+std::set<std::string> manual_json_keys() {
+    const std::string text = read_file(REDUZ_SOURCE_DIR "/docs/manual.md");
+    const std::string table =
+        first_group(text, R"(\| key \| meaning \|\n\|---\|---\|((?:\n\|[^\n]*)+))");
+    std::set<std::string> keys;
+    const std::regex first_cell("\n\\| ([^|]*) \\|");
+    const std::regex key("`([a-z_.]+)`");
+    for (std::sregex_iterator row(table.begin(), table.end(), first_cell), end; row != end; ++row) {
+        const std::string cell = (*row)[1];
+        for (std::sregex_iterator k(cell.begin(), cell.end(), key); k != end; ++k)
+            keys.insert((*k)[1]);
+    }
+    return keys;
+}
+
+// The keys of the objects that reduz --json writes, the context's as
+// "context.KEY", under the options that add keys: --repeat and --copies.
+std::set<std::string> written_json_keys() {
+    std::set<std::string> keys;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--level", "3", "--json", "--repeat", "2"},
+          {"--level", "3", "--json", "--copies", "1"}}) {
+        const process_result r = run_reduz(args);
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        const nlohmann::json report = nlohmann::json::parse(r.out);
+        for (const auto& [name, value] : report.items()) keys.insert(name);
+        for (const auto& [name, value] : report["context"].items()) keys.insert("context." + name);
+    }
+    return keys;
+}
+
+// Every key the report writes has its row in the manual's table, and every
+// row is of a key it writes.
+TEST(Documents, TheManualsJsonTableHasEveryKeyWritten) {
+    const std::set<std::string> documented = manual_json_keys();
+    ASSERT_FALSE(documented.empty());
+    EXPECT_EQ(documented, written_json_keys());
+}
 
 // A comment that a measurement decided names its entry in the notebook as
 // "docs/notebook.md, DATE, COMMIT": the notebook has a heading of that date

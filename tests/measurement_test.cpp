@@ -30,7 +30,7 @@ run_plan level_plan(int n, int64_t capacity = 1 << 16) {
 // whatever came before it in the process; any other run only itself.
 TEST(Measurement, TheProcesssOneRunIsTimedFromItsStart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const double before = seconds_since(process_start());
+    const double before = seconds_since(process_start().moment);
     run_plan plan = level_plan(3);
     measurer runs(plan);
     EXPECT_GE(runs.measure(plan, nullptr).times.seconds[0], before);
@@ -43,6 +43,29 @@ TEST(Measurement, TheProcesssOneRunIsTimedFromItsStart) {
         const measurement m = other_runs.measure(other, nullptr);
         EXPECT_LT(m.times.seconds[0], before);
         EXPECT_EQ(check_set(other, m.records).failure, "");
+    }
+}
+
+// The date is the first timed run's start, or set's: the process's for the
+// process's one run, read before any other run's time and not after it.
+TEST(Measurement, TheDateIsWhenTheFirstTimedRunStarted) {
+    using std::chrono::system_clock;
+    run_plan plan = level_plan(3);
+    measurer runs(plan);
+    EXPECT_EQ(runs.measure(plan, nullptr).date, process_start().date);
+    // T(100)'s untimed and timed runs take milliseconds each.
+    for (auto alter : {+[](run_plan& p) { p.warmup = 1; }, +[](run_plan& p) { p.repeat = 2; },
+                       +[](run_plan& p) { p.replicas = 2; }}) {
+        run_plan other = level_plan(100, 1 << 20);
+        alter(other);
+        measurer other_runs(other);
+        const system_clock::time_point measured = system_clock::now();
+        const measurement m = other_runs.measure(other, nullptr);
+        const system_clock::time_point after = system_clock::now();
+        EXPECT_GE(m.date, measured);
+        const auto timed = std::chrono::duration_cast<system_clock::duration>(
+            std::chrono::duration<double>(m.times.seconds[0]));
+        EXPECT_LE(m.date + timed, after);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@
 namespace {
 
 // A run that gives no warning: a 100 MB peak term on a machine with a 32 MiB
-// L3, huge pages, the performance governor and one time.
+// L3, huge pages, the performance governor, a load average of 0.25 and one
+// time.
 struct measured_run {
     run_record rec;
     run_times times{{1.0}};
@@ -22,6 +24,7 @@ struct measured_run {
         context.huge_pages = true;
         context.thp = "madvise";
         context.governor = "performance";
+        context.load_average = 0.25;
         context.caches = {32 << 10, 1 << 20, 32 << 20};
     }
 };
@@ -44,6 +47,10 @@ TEST_P(RunWarnings, NameWhereAFigureMayMislead) {
               c.warnings);
 }
 
+const char* const load_warning =
+    "the load average was 2.50 as reduz started, 1 or more: other work on the machine may slow the "
+    "run and make its times vary";
+
 const char* const cache_warning =
     "the working set, twice the peak term of 15512512 bytes, is less than 4 times the "
     "37486592-byte last-level cache: the run times the cache more than memory";
@@ -65,6 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
                      [](measured_run& r) { r.context.governor = "powersave"; },
                      {"the CPU frequency governor is powersave, not performance"}},
         warning_case{"NoGovernorExposed", [](measured_run& r) { r.context.governor = ""; }, {}},
+        // One task running besides reduz on average is already too many.
+        warning_case{"LoadOfOne",
+                     [](measured_run& r) { r.context.load_average = 1; },
+                     {"the load average was 1.00 as reduz started, 1 or more: other work on the "
+                      "machine may slow the run and make its times vary"}},
+        warning_case{
+            "LoadJustBelowOne", [](measured_run& r) { r.context.load_average = 0.99; }, {}},
+        warning_case{
+            "NoLoadAverage", [](measured_run& r) { r.context.load_average = std::nullopt; }, {}},
         warning_case{"VaryingTimes",
                      [](measured_run& r) {
                          r.times.seconds = {1, 1.2, 0.9};
@@ -130,12 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
             [](measured_run& r) {
                 r.context.huge_pages = false;
                 r.context.governor = "ondemand";
+                r.context.load_average = 2.5;
                 r.times.seconds = {1, 1.2, 0.9};
                 r.rec.peak_length = 15'512'512;
                 r.context.caches.l3 = 36608 << 10;
             },
             {"the buffers did not get huge pages (transparent huge pages: madvise)",
-             "the CPU frequency governor is ondemand, not performance",
+             "the CPU frequency governor is ondemand, not performance", load_warning,
              "the times vary by 14.8 % (coefficient of variation), more than 5 %", cache_warning}}),
     [](const testing::TestParamInfo<warning_case>& info) { return std::string(info.param.name); });
 

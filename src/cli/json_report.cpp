@@ -58,7 +58,10 @@ nlohmann::ordered_json workload_object(const run_plan& plan) {
 nlohmann::ordered_json context_object(const run_result& result) {
     const run_context& context = result.context;
     return {
+        {"date", context.date},
         {"cpu", context.cpu},
+        {"cpus", context.cpus},
+        {"cpu_list", context.cpu_list},
         {"kernel_set", context.kernel_set},
         {"kernels", context.kernels},
         {"huge_pages", context.huge_pages},
@@ -68,6 +71,8 @@ nlohmann::ordered_json context_object(const run_result& result) {
         {"thp", context.thp},
         {"kernel", context.kernel},
         {"governor", context.governor},
+        {"load_average", context.load_average ? nlohmann::ordered_json(*context.load_average)
+                                              : nlohmann::ordered_json()},
         {"compiler", context.compiler},
         {"warnings", result.warnings},
     };
@@ -80,6 +85,7 @@ std::string json_report_text(const run_result& result) {
     const measurement& m = result.m;
     const run_record& rec = m.records[0];
     nlohmann::ordered_json report = {
+        {"format", json_format},
         {"version", REDUZ_VERSION},
         {"workload", workload_object(plan)},
         {"term", rec.final_term == nullptr

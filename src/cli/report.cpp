@@ -40,9 +40,9 @@ std::optional<std::string> unfinished_run(const run_record& rec) {
 int finish_measurement(const cli_options& options, const run_plan& plan, const measurement& m,
                        report_writer& report, std::FILE* out, std::FILE* err) {
     // The context read once the times are taken, so that they do not include it.
-    const run_result result =
-        result_of(plan, m, check_set(plan, m.records),
-                  options.json || options.stats ? read_run_context(m.huge_pages) : run_context{});
+    const run_result result = result_of(
+        plan, m, check_set(plan, m.records),
+        options.json || options.stats ? read_run_context(m.huge_pages, m.date) : run_context{});
     report.write(result);
     // Each report on its way at once: a sweep runs for minutes.
     check_written(out);

@@ -68,14 +68,29 @@ void write_times(std::FILE* out, const run_times& times) {
     std::fputc('\n', out);
 }
 
-// The second line of where the run was measured: what the machine is made
-// of, with the compiler last, as its flags hold commas.
+// The first line of where the run was measured: the CPU, the kernel set,
+// the huge pages, when it started and the load as reduz started.
+void write_context(std::FILE* out, const run_context& context) {
+    std::fprintf(out, "context: cpu %s, kernel set %s, huge pages %s, started %s, load average ",
+                 context.cpu.c_str(), context.kernel_set.c_str(), context.huge_pages ? "yes" : "no",
+                 context.date.c_str());
+    if (context.load_average) {
+        std::fprintf(out, "%.2f\n", *context.load_average);
+    } else {
+        std::fputs("unknown\n", out);
+    }
+}
+
+// The third line of where the run was measured: what the machine is made
+// of and what of it the process may use, with the compiler last, as its
+// flags hold commas.
 void write_machine(std::FILE* out, const run_context& context) {
     std::fprintf(out,
-                 "machine: caches l1d %" PRId64 ", l2 %" PRId64 ", l3 %" PRId64
+                 "machine: cpus %d (%s), caches l1d %" PRId64 ", l2 %" PRId64 ", l3 %" PRId64
                  " bytes, memory %" PRId64 " bytes, thp %s, governor %s, kernel %s, compiler %s\n",
-                 context.caches.l1d, context.caches.l2, context.caches.l3, context.memory_bytes,
-                 context.thp.c_str(), context.governor.empty() ? "none" : context.governor.c_str(),
+                 context.cpus, context.cpu_list.c_str(), context.caches.l1d, context.caches.l2,
+                 context.caches.l3, context.memory_bytes, context.thp.c_str(),
+                 context.governor.empty() ? "none" : context.governor.c_str(),
                  context.kernel.c_str(), context.compiler.c_str());
 }
 
@@ -92,8 +107,7 @@ void write_stats_report(std::FILE* out, const run_result& result) {
     const measurement& m = result.m;
     const run_context& context = result.context;
     const run_record& rec = m.records[0];
-    std::fprintf(out, "context: cpu %s, kernel set %s, huge pages %s\n", context.cpu.c_str(),
-                 context.kernel_set.c_str(), context.huge_pages ? "yes" : "no");
+    write_context(out, context);
     std::fprintf(out, "kernels: %s\n", context.kernels.c_str());
     write_machine(out, context);
     for (const std::string& warning : result.warnings)

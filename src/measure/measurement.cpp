@@ -81,10 +81,10 @@ measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher)
         char* const term = engine.term(initial_length(plan));
         const int64_t length = put_initial_term(plan, term);
         if (watcher != nullptr) watcher->before_run(term, length);
-        const run_clock::time_point started =
-            one_run_of_the_process ? process_start() : run_clock::now();
+        const run_start started = one_run_of_the_process ? process_start() : start_now();
         m.records[0] = engine.run(length, plan.max_steps, watcher == nullptr ? nullptr : &observer);
-        m.times.seconds.push_back(seconds_since(started));
+        m.times.seconds.push_back(seconds_since(started.moment));
+        if (r == 0) m.date = started.date;
         if (watcher != nullptr) watcher->after_run(m.records[0]);
         check_room(m.records[0], plan.capacity);
     }
@@ -107,6 +107,7 @@ measurement measurer::measure_replicas(const run_plan& plan) {
                 m.records[k] = reducers_[k]->run(initial_length(plan), plan.max_steps, nullptr);
             });
         committed_ = true;
+        if (r == 0) m.date = set.date;
         m.times.seconds.push_back(set.set_seconds);
         m.replica_seconds = set.replica_seconds;
         check_room(m.records[0], plan.capacity);

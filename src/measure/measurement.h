@@ -2,6 +2,7 @@
 // kept from run to run, and from level to level of a sweep.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,7 @@ struct measurement {
     run_times times;                      // one a set
     std::vector<double> replica_seconds;  // each replica's in that set; empty for a single run
     bool huge_pages = false;              // whether every buffer had huge pages after the runs
+    std::chrono::system_clock::time_point date;  // when the first timed run or set started
 
     // The runs at once that each time is of.
     int runs_at_once() const {

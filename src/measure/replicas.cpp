@@ -38,8 +38,8 @@ void cancel(barrier& ready, int missing, std::atomic<bool>& all_started,
 replica_times run_replicas(const std::vector<int>& cpus, const std::function<void(int)>& prepare,
                            const std::function<void(int)>& run) {
     const int replicas = static_cast<int>(cpus.size());
-    run_clock::time_point start;
-    std::barrier ready(replicas, [&start]() noexcept { start = run_clock::now(); });
+    run_start start;
+    std::barrier ready(replicas, [&start]() noexcept { start = start_now(); });
     std::vector<std::exception_ptr> failures(replicas);
     std::atomic<bool> all_started{true};
     replica_times times;
@@ -63,7 +63,7 @@ replica_times run_replicas(const std::vector<int>& cpus, const std::function<voi
                 } catch (...) {
                     failures[k] = std::current_exception();
                 }
-                times.replica_seconds[k] = seconds_since(start);
+                times.replica_seconds[k] = seconds_since(start.moment);
             });
         } catch (const std::system_error& e) {
             cancel(ready, replicas - k, all_started, threads);
@@ -79,5 +79,6 @@ replica_times run_replicas(const std::vector<int>& cpus, const std::function<voi
         if (failure) std::rethrow_exception(failure);
     times.set_seconds =
         *std::max_element(times.replica_seconds.begin(), times.replica_seconds.end());
+    times.date = start.date;
     return times;
 }

@@ -3,12 +3,14 @@
 // memory.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
 struct replica_times {
-    std::vector<double> replica_seconds;  // each replica's, from the common start to its end
-    double set_seconds = 0;               // from the common start to the last replica's end
+    std::vector<double> replica_seconds;         // each replica's, from the common start to its end
+    double set_seconds = 0;                      // from the common start to the last replica's end
+    std::chrono::system_clock::time_point date;  // of the common start
 };
 
 // Runs replica k, for k from 0 to cpus.size() - 1 (at least one), on a thread

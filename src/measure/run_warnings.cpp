@@ -6,6 +6,10 @@
 
 namespace {
 
+// One task running besides the run, on average, already shares the memory
+// and maybe the CPU that the run times.
+constexpr double busy_load_average = 1;
+
 // Times that vary more than this cannot tell a difference of a few percent.
 constexpr double largest_steady_cv = 0.05;
 
@@ -25,6 +29,14 @@ std::vector<std::string> run_warnings(const run_record& rec, const run_times& ti
     if (!context.governor.empty() && context.governor != "performance")
         warnings.push_back("the CPU frequency governor is " + context.governor +
                            ", not performance");
+    if (context.load_average && *context.load_average >= busy_load_average) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "the load average was %.2f as reduz started, %.0f or more: other work on "
+                      "the machine may slow the run and make its times vary",
+                      *context.load_average, busy_load_average);
+        warnings.push_back(text);
+    }
     if (times.cv() > largest_steady_cv) {
         char text[96];
         std::snprintf(text, sizeof text,

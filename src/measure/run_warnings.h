@@ -10,7 +10,8 @@
 #include "run_times.h"
 
 // The warnings for a run, in the order of the rules: the buffers without
-// huge pages; a CPU frequency governor other than performance; times that
+// huge pages; a CPU frequency governor other than performance; a load
+// average of 1 or more as the process started; times that
 // vary by more than 5 %; and, for an engine that copies the whole term at
 // every step (the copy engine), a working set that the last-level cache holds
 // too much of, that of every replica of the run at once (`runs_at_once` of

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -126,6 +127,15 @@ class system_machine final : public machine {
 const machine& this_machine() {
     static const system_machine system;
     return system;
+}
+
+std::optional<double> one_minute_load_average() {
+    const std::string line = first_line("/proc/loadavg");
+    double load = 0;
+    const std::from_chars_result read =
+        std::from_chars(line.data(), line.data() + line.size(), load);
+    if (read.ec != std::errc{}) return std::nullopt;
+    return load;
 }
 
 // The mode in force is the one in brackets: "always [madvise] never".

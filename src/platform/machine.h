@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class machine {
 };
 
 const machine& this_machine();
+
+// The first figure of /proc/loadavg: the tasks running or waiting to run
+// (and those waiting on the disk), averaged over about a minute; nullopt
+// where the system gives none.
+std::optional<double> one_minute_load_average();
 
 // The transparent huge page mode in force: "always", "madvise", "never", or
 // "unknown" where the system has none.

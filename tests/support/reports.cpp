@@ -14,6 +14,8 @@ nlohmann::json without_times(nlohmann::json report) {
     report.erase("copy_seconds");
     report.erase("bytes_per_second");
     report.erase("steps_per_second");
+    report["context"].erase("date");
+    report["context"].erase("load_average");
     report["context"].erase("huge_pages");
     report["context"].erase("kernels");
     report["context"].erase("warnings");

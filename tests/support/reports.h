@@ -11,9 +11,9 @@
 std::optional<std::string> reported_term(const std::string& out);
 
 // A JSON report without what differs from run to run of the same term: the
-// times and the rates, whether the buffers got huge pages and the warnings
-// that follow from them, and the kernels that the start-up measurement
-// chose.
+// times and the rates, when it started and the load average then, whether
+// the buffers got huge pages and the warnings that follow from them, and the
+// kernels that the start-up measurement chose.
 nlohmann::json without_times(nlohmann::json report);
 
 // A JSON report without, besides the times, what differs between the
