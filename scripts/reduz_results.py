@@ -295,14 +295,19 @@ def context_of(result):
     return fields
 
 
+# The context's fields that say when and under what load a run was made,
+# not how: they differ from run to run of one configuration. The warnings
+# follow from the run and from the fields that are compared.
+NOT_CONFIGURATION = ("warnings", "date", "load_average")
+
+
 def configuration_values(results):
     """{field: the distinct values that the results give it}: `warmup` and
-    the context's fields as `context.FIELD`, but for its warnings, which
-    follow from the run and from the fields that are compared."""
+    the context's fields as `context.FIELD`, but for NOT_CONFIGURATION."""
     values = {}
     for r in results:
         fields = {f"context {name}": value for name, value in flat_fields(context_of(r)).items()
-                  if name != "warnings" and not name.startswith("warnings.")}
+                  if name.split(".")[0] not in NOT_CONFIGURATION}
         if "warmup" in r:
             fields["warmup"] = json.dumps(r["warmup"])
         for name, value in fields.items():

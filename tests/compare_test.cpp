@@ -465,7 +465,8 @@ std::ostream& operator<<(std::ostream& out, const configuration_case& c) { retur
 class CompareConfiguration : public testing::TestWithParam<configuration_case> {};
 
 // What differs in how the two ran, and only that, is printed: the warnings
-// follow from the run, and warmup is how it ran.
+// follow from the run, the date and the load say when and under what load,
+// and warmup and the CPUs are how it ran.
 TEST_P(CompareConfiguration, PrintsWhatDiffers) {
     const configuration_case& c = GetParam();
     const json& base = made_results().level_3;
@@ -488,6 +489,21 @@ INSTANTIATE_TEST_SUITE_P(
                                            return result;
                                        },
                                        ""},
+                    configuration_case{"WhenAndUnderWhatLoadAreNoDifference",
+                                       [](json result) {
+                                           result["context"]["date"] = "2031-01-01T00:00:00Z";
+                                           result["context"]["load_average"] = 7.5;
+                                           return result;
+                                       },
+                                       ""},
+                    configuration_case{
+                        "OtherCpusAreADifference",
+                        [](json result) {
+                            result["context"]["cpus"] = 9999;
+                            return result;
+                        },
+                        "context cpus: " + made_results().level_3["context"]["cpus"].dump() +
+                            " against 9999"},
                     configuration_case{"OtherWarmupIsADifference",
                                        [](json result) {
                                            result["warmup"] = 3;
