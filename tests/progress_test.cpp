@@ -1,5 +1,6 @@
-// The progress line given steps through the library: the time left goes by
-// the work done over the whole work, not by the steps.
+// The progress lines given steps and stages through the library: the time
+// left goes by the work done over the whole work, not by the steps or the
+// stages.
 #include "cli/progress.h"
 
 #include <gtest/gtest.h>
@@ -59,5 +60,25 @@ INSTANTIATE_TEST_SUITE_P(Runs, ProgressTimeLeft,
                          [](const testing::TestParamInfo<time_left_case>& info) {
                              return std::string(info.param.name);
                          });
+
+// The work of T(1) is 336 bytes, of T(2) 1911: once T(1) is done, the time
+// left is 1911 / 336 times the time so far, where the levels would give
+// once.
+TEST(SweepProgress, TheTimeLeftGoesByTheLevelsWork) {
+    captured_stream err;
+    stage_progress progress = sweep_progress(err.file, {1, 2});
+    progress.start("T(1)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    progress.start("T(2)");
+    const std::string text = err.text();
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_search(
+        text, figures,
+        std::regex("\nlevel 2 of 2, T\\(2\\), ([0-9.]+) s, about ([0-9.]+) s left\n$")))
+        << text;
+    const double ratio = std::stod(figures[2]) / std::stod(figures[1]);
+    EXPECT_GT(ratio, 4.5) << text;
+    EXPECT_LT(ratio, 7.0) << text;
+}
 
 }  // namespace
