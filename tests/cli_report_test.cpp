@@ -282,13 +282,14 @@ TEST(CliStats, GivesTheRecordAfterTheContext) {
     EXPECT_TRUE(std::regex_search(
         r.err, std::regex("^context: cpu [^\n]+, kernel set [^\n]+, huge pages (yes|no)\n"
                           "kernels: copy: [^\n]+; move: [^\n]+\n"
-                          "machine: caches l1d [0-9]+, l2 [0-9]+, l3 [0-9]+ bytes, memory [0-9]+ "
-                          "bytes, thp [a-z]+, governor [^\n]+, kernel [^\n]+, compiler [^\n]+\n"
+                          "machine: caches l1d [0-9]+ bytes[^,]*, l2 [0-9]+ bytes[^,]*, l3 [0-9]+ "
+                          "bytes[^,]*, memory [0-9]+ bytes \\([0-9.]+ [KMGTPE]iB\\), thp [a-z]+, "
+                          "governor [^\n]+, kernel [^\n]+, compiler [^\n]+\n"
                           "(warning: [^\n]+\n)*engine: copy\nstop: done\n")))
         << r.err;
     for (const char* line : {"\nstop: done\n", "\ncheck: none\n", "\nsteps: 6\n", "\nunwraps: 2\n",
                              "\nheads: ( 2 I 1 K 2 S 1\n", "\ninitial length: 8 bytes\n",
-                             "\npeak length: 10 bytes after step 1\n", "\nfinal length: 1 bytes\n",
+                             "\npeak length: 10 bytes after step 1\n", "\nfinal length: 1 byte\n",
                              "\nwork: 40 bytes\nmoved: 39 bytes\n", "\ntime: ", "\nrate: "})
         EXPECT_NE(r.err.find(line), std::string::npos) << line;
 }
