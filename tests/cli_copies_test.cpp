@@ -182,7 +182,6 @@ std::vector<refusal_case> refusal_cases() {
          "[0-9]+ bytes of memory are available"},
         {"WithTrace", {"--copies", "2", "--trace"}, 2, "--trace excludes --copies"},
         {"WithProfile", {"--copies", "2", "--profile", "p.csv"}, 2, "--profile excludes --copies"},
-        {"WithProgress", {"--copies", "2", "--progress"}, 2, "--progress excludes --copies"},
         // Not a refusal: every copy reaches the capacity at the same step.
         {"CapacityStop",
          {"--term", "DYSI(YS)", "--capacity", "4096", "--copies", "2"},

@@ -244,8 +244,9 @@ std::ostream& operator<<(std::ostream& out, const signal_case& c) { return out <
 class CliSignals : public testing::TestWithParam<signal_case> {};
 
 // Ended by a signal mid-run, the run ends by that signal, with the
-// profile's last row whole, the progress line ended, and a sweep's CSV or
-// JSON whole up to its last level.
+// profile's last row whole, the progress line ended, a sweep's CSV or JSON
+// whole up to its last level, and the progress lines of a sweep's levels and
+// of the sets of copies whole.
 TEST_P(CliSignals, ARunEndedBySignalLeavesItsFilesWhole) {
     const int signal_number = GetParam().number;
     scratch_dir dir;
@@ -272,6 +273,22 @@ TEST_P(CliSignals, ARunEndedBySignalLeavesItsFilesWhole) {
     EXPECT_TRUE(every_line_matches(read_file(dir.at("out")),
                                    "level,peak_length,work_bytes,seconds,bytes_per_second",
                                    std::regex("[0-9]+,[0-9]+,[0-9]+,[0-9.]+,[0-9]+")));
+
+    const std::regex stage_line("[a-z]+ [0-9] of [0-9], [^\n]*[0-9] s( left)?");
+    EXPECT_EQ(interrupted_run({"--sweep", "100,200,300,400,500,600,700,800", "--progress"}, dir,
+                              signal_number, std::chrono::milliseconds(600)),
+              signal_number);
+    EXPECT_TRUE(every_line_matches(read_file(dir.at("out")),
+                                   "level,peak_length,work_bytes,seconds,bytes_per_second",
+                                   std::regex("[0-9]+,[0-9]+,[0-9]+,[0-9.]+,[0-9]+")));
+    EXPECT_TRUE(
+        every_line_matches(read_file(dir.at("err")), "level 1 of 8, T(100), 0.0 s", stage_line));
+
+    EXPECT_EQ(interrupted_run({"--level", "1000", "--copies", "1", "--repeat", "5", "--progress"},
+                              dir, signal_number, std::chrono::milliseconds(400)),
+              signal_number);
+    EXPECT_EQ(read_file(dir.at("out")), "");
+    EXPECT_TRUE(every_line_matches(read_file(dir.at("err")), "set 1 of 5, 0.0 s", stage_line));
 }
 
 // Every signal sent to end a process that the manual names, from the

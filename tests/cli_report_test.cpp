@@ -358,14 +358,15 @@ TEST(CliStats, GivesTheRecordAfterTheContext) {
                           "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z, load average "
                           "([0-9]+\\.[0-9]{2}|unknown)\n"
                           "kernels: copy: [^\n]+; move: [^\n]+\n"
-                          "machine: cpus [0-9]+ \\([0-9][0-9,-]*\\), caches l1d [0-9]+, l2 [0-9]+, "
-                          "l3 [0-9]+ bytes, memory [0-9]+ bytes, thp [a-z]+, governor [^\n]+, "
-                          "kernel [^\n]+, compiler [^\n]+\n"
+                          "machine: cpus [0-9]+ \\([0-9][0-9,-]*\\), caches l1d [0-9]+ bytes[^,]*, "
+                          "l2 [0-9]+ bytes[^,]*, l3 [0-9]+ bytes[^,]*, memory [0-9]+ bytes "
+                          "\\([0-9.]+ [KMGTPE]iB\\), thp [a-z]+, governor [^\n]+, kernel [^\n]+, "
+                          "compiler [^\n]+\n"
                           "(warning: [^\n]+\n)*engine: copy\nstop: done\n")))
         << r.err;
     for (const char* line : {"\nstop: done\n", "\ncheck: none\n", "\nsteps: 6\n", "\nunwraps: 2\n",
                              "\nheads: ( 2 I 1 K 2 S 1\n", "\ninitial length: 8 bytes\n",
-                             "\npeak length: 10 bytes after step 1\n", "\nfinal length: 1 bytes\n",
+                             "\npeak length: 10 bytes after step 1\n", "\nfinal length: 1 byte\n",
                              "\nwork: 40 bytes\nmoved: 39 bytes\n", "\ntime: ", "\nrate: "})
         EXPECT_NE(r.err.find(line), std::string::npos) << line;
 }
@@ -442,6 +443,50 @@ INSTANTIATE_TEST_SUITE_P(
                       "\rrun 1 of 2, step 2, length 1, [0-9]+\\.[0-9] s *\n"
                       "\rrun 2 of 2, step 0, length 4, [^\n]*"
                       "\rrun 2 of 2, step 2, length 1, [0-9]+\\.[0-9] s *\n$"}),
+    [](const testing::TestParamInfo<progress_case>& info) { return std::string(info.param.name); });
+
+class CliStageProgress : public testing::TestWithParam<progress_case> {};
+
+// A sweep and copies have a whole line as each level or set starts, the time
+// left from the second on, and a last line of their time; --stats's block of
+// a level comes after its line.
+TEST_P(CliStageProgress, HasALineAStage) {
+    const progress_case& c = GetParam();
+    std::vector<std::string> args = c.args;
+    args.push_back("--progress");
+    process_result r = run_reduz(args);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(c.ending))) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CliStageProgress,
+    testing::Values(
+        progress_case{"Sweep",
+                      {"--sweep", "2,3,5"},
+                      "level 1 of 3, T\\(2\\), [0-9]+\\.[0-9] s\n"
+                      "level 2 of 3, T\\(3\\), [0-9]+\\.[0-9] s, about [0-9]+\\.[0-9] s left\n"
+                      "level 3 of 3, T\\(5\\), [0-9]+\\.[0-9] s, about [0-9]+\\.[0-9] s left\n"
+                      "3 levels, [0-9]+\\.[0-9] s\n"},
+        progress_case{"SweepOfCopies",
+                      {"--sweep", "2,3", "--copies", "1", "--repeat", "2"},
+                      "level 1 of 2, T\\(2\\), [0-9]+\\.[0-9] s\n"
+                      "level 2 of 2, T\\(3\\), [0-9]+\\.[0-9] s, about [0-9]+\\.[0-9] s left\n"
+                      "2 levels, [0-9]+\\.[0-9] s\n"},
+        progress_case{"SweepWithStats",
+                      {"--sweep", "2,3", "--stats"},
+                      "level 1 of 2, T\\(2\\), [^\n]*\ncontext: [\\s\\S]*\nsteps: 21\n[\\s\\S]*"
+                      "\nlevel 2 of 2, T\\(3\\), [^\n]*\ncontext: [\\s\\S]*\nsteps: 32\n[\\s\\S]*"
+                      "\n2 levels, [0-9]+\\.[0-9] s\n"},
+        progress_case{"Copies",
+                      {"--level", "3", "--copies", "1"},
+                      "set 1 of 1, [0-9]+\\.[0-9] s\n1 set, [0-9]+\\.[0-9] s\n"},
+        progress_case{"CopiesRepeated",
+                      {"--term", "SKKa", "--copies", "1", "--repeat", "3", "--stats"},
+                      "set 1 of 3, [0-9]+\\.[0-9] s\n"
+                      "set 2 of 3, [0-9]+\\.[0-9] s, about [0-9]+\\.[0-9] s left\n"
+                      "set 3 of 3, [0-9]+\\.[0-9] s, about [0-9]+\\.[0-9] s left\n"
+                      "3 sets, [0-9]+\\.[0-9] s\ncontext: [\\s\\S]*"}),
     [](const testing::TestParamInfo<progress_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

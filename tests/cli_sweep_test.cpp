@@ -197,7 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"WithProfile",
                      {"--sweep", "2", "--profile", "/nonexistent/p.csv"},
                      "--profile excludes --sweep"},
-        refusal_case{"WithProgress", {"--sweep", "2", "--progress"}, "--progress excludes --sweep"},
         refusal_case{
             "WithMaxSteps", {"--sweep", "2", "--max-steps", "5"}, "--max-steps excludes --sweep"}),
     [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });

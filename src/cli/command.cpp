@@ -37,7 +37,10 @@ void add_watchers(const cli_options& options, run_watchers& watchers) {
     if (options.trace) watchers.add(std::make_unique<trace_watcher>(stderr));
     if (!options.profile_path.empty())
         watchers.add(std::make_unique<profile_watcher>(options.profile_path));
-    if (options.progress) watchers.add(progress_display(options.plan));
+    if (options.progress && options.plan.replicas)
+        watchers.add(std::make_unique<set_progress>(stderr, options.plan.repeat));
+    else if (options.progress)
+        watchers.add(progress_display(options.plan));
 }
 
 // Ends the program on an error: whatever the trace left in standard error's
@@ -61,9 +64,12 @@ int reduce(const cli_options& options) {
     measurer runs(options.plan);
     run_watchers watchers;
     add_watchers(options, watchers);
-    // The profile's rows and the progress line stay whole through a signal.
+    // The profile's rows and the progress line stay whole through a signal;
+    // the lines of the copies' sets, which take no steps, are written whole.
     const bool keeps_files_whole = !options.profile_path.empty() || options.progress;
-    if (keeps_files_whole) hold_interrupts(interrupt_hold::at_steps);
+    if (keeps_files_whole)
+        hold_interrupts(options.plan.replicas ? interrupt_hold::between_records
+                                              : interrupt_hold::at_steps);
     const measurement m = runs.measure(options.plan, watchers.empty() ? nullptr : &watchers);
     if (keeps_files_whole) hold_interrupts(interrupt_hold::between_records);
     run_report report(options, stdout);

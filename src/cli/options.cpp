@@ -37,10 +37,8 @@ const exclusion exclusions[] = {
     {"--sweep", {"--level", "--term", "--file"}, "the sweep runs the levels of its list"},
     {"--sweep", {"--max-steps"}, "a level cut short is not its run"},
     {"--sweep", {"--trace", "--profile"}, "they would be timed with the runs"},
-    {"--sweep", {"--progress"}, "one line cannot show N runs"},
     {"--repeat", {"--trace", "--profile"}, "they would be timed with the runs"},
     {"--copies", {"--trace", "--profile"}, "they would be timed with the runs"},
-    {"--copies", {"--progress"}, "one line cannot show N runs"},
     {"--progress", {"--trace"}, "the trace's lines would break the progress line"},
 };
 

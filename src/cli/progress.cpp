@@ -1,6 +1,11 @@
 #include "progress.h"
 
 #include <cinttypes>
+#include <numeric>
+#include <utility>
+
+#include "interrupts.h"
+#include "measure/builtin_term.h"
 
 namespace {
 
@@ -65,4 +70,56 @@ void progress_watcher::show(int64_t step, int64_t length, double elapsed) {
                  static_cast<int>(last_width_ > width ? last_width_ - width : 0), "");
     std::fflush(out_);
     last_width_ = width;
+}
+
+stage_progress::stage_progress(std::FILE* out, const char* noun, std::vector<double> stage_work)
+    : out_(out), noun_(noun), stage_work_(std::move(stage_work)) {}
+
+// The time left assumes that the rest of the work goes as fast as the work
+// of the stages done.
+void stage_progress::start(const std::string& what) {
+    if (started_stages_ > 0) work_done_ += stage_work_[started_stages_ - 1];
+    started_stages_++;
+    const double elapsed = seconds_since(started_);
+    char line[256];
+    int n = std::snprintf(line, sizeof line, "%s %zu of %zu", noun_, started_stages_,
+                          stage_work_.size());
+    if (!what.empty()) n += std::snprintf(line + n, sizeof line - n, ", %s", what.c_str());
+    n += std::snprintf(line + n, sizeof line - n, ", %.1f s", elapsed);
+    if (work_done_ > 0) {
+        const double all_work = std::accumulate(stage_work_.begin(), stage_work_.end(), 0.0);
+        std::snprintf(line + n, sizeof line - n, ", about %.1f s left",
+                      elapsed * (all_work - work_done_) / work_done_);
+    }
+    write_line(line);
+}
+
+void stage_progress::finish() {
+    char line[128];
+    std::snprintf(line, sizeof line, "%zu %s%s, %.1f s", stage_work_.size(), noun_,
+                  stage_work_.size() == 1 ? "" : "s", seconds_since(started_));
+    write_line(line);
+}
+
+// A signal waits until the line is whole.
+void stage_progress::write_line(const char* line) {
+    const signals_held_back while_written;
+    std::fprintf(out_, "%s\n", line);
+    std::fflush(out_);
+}
+
+stage_progress sweep_progress(std::FILE* out, const std::vector<int>& levels) {
+    std::vector<double> work;
+    for (const int level : levels)
+        work.push_back(static_cast<double>(level_work_bytes_wide(level)));
+    return stage_progress(out, "level", std::move(work));
+}
+
+set_progress::set_progress(std::FILE* out, int sets)
+    : stages_(out, "set", std::vector<double>(static_cast<size_t>(sets), 1.0)), sets_(sets) {}
+
+void set_progress::before_run(const char*, int64_t) { stages_.start(""); }
+
+void set_progress::after_run(const run_record&) {
+    if (++sets_done_ == sets_) stages_.finish();
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "watchers.h"
@@ -34,4 +36,44 @@ class progress_watcher : public run_watcher {
     run_clock::time_point started_;
     double last_shown_ = 0;
     size_t last_width_ = 0;
+};
+
+// --progress of a sweep or of copies, whose stages (the levels, or the sets
+// of copies) are not watched step by step: a whole line as each stage starts,
+// with its number, the time so far and, once a stage is done, an estimate of
+// the time left; then a line of the time they all took.
+class stage_progress {
+  public:
+    // `noun` names a stage ("level"); stage_work is each stage's work, in
+    // any one unit.
+    stage_progress(std::FILE* out, const char* noun, std::vector<double> stage_work);
+    // The line of the next stage as it starts; `what`, when not empty,
+    // follows its number.
+    void start(const std::string& what);
+    void finish();
+
+  private:
+    void write_line(const char* line);
+    std::FILE* out_;
+    const char* noun_;
+    std::vector<double> stage_work_;
+    size_t started_stages_ = 0;
+    double work_done_ = 0;  // of the stages before the one running
+    run_clock::time_point started_ = run_clock::now();
+};
+
+// The stages of a sweep: its levels, each with the work of its T(n).
+stage_progress sweep_progress(std::FILE* out, const std::vector<int>& levels);
+
+// --progress of copies: a stage_progress of their sets, all alike.
+class set_progress : public run_watcher {
+  public:
+    set_progress(std::FILE* out, int sets);
+    void before_run(const char* term, int64_t length) override;
+    void after_run(const run_record& rec) override;
+
+  private:
+    stage_progress stages_;
+    int sets_;
+    int sets_done_ = 0;
 };

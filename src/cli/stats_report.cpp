@@ -1,6 +1,8 @@
 #include "stats_report.h"
 
 #include <cinttypes>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -10,28 +12,30 @@ namespace {
 
 // The line of each figure of the record that --stats writes, by its key in
 // the table of figures, whose order they come in: a printf format, newline
-// included where its line ends.
+// included where its line ends, of the figure itself or, for a count of
+// bytes, of its bytes_text.
 struct stats_line {
     std::string_view key;
     const char* format;
+    bool bytes = false;
 };
 
 constexpr stats_line stats_lines[] = {
     {"steps", "steps: %" PRId64 "\n"},
     {"unwraps", "unwraps: %" PRId64 "\n"},
-    {"initial_length", "initial length: %" PRId64 " bytes\n"},
-    {"peak_length", "peak length: %" PRId64 " bytes"},
+    {"initial_length", "initial length: %s\n", true},
+    {"peak_length", "peak length: %s", true},
     {"peak_step", " after step %" PRId64 "\n"},
-    {"final_length", "final length: %" PRId64 " bytes\n"},
-    {"work_bytes", "work: %" PRId64 " bytes\n"},
-    {"moved_bytes", "moved: %" PRId64 " bytes\n"},
+    {"final_length", "final length: %s\n", true},
+    {"work_bytes", "work: %s\n", true},
+    {"moved_bytes", "moved: %s\n", true},
 };
 
-// The figure's format, or null where --stats leaves it out.
-const char* stats_format(const record_figure& figure) {
+// The figure's line, or null where --stats leaves it out.
+const stats_line* stats_line_of(const record_figure& figure) {
     if (figure.key == nullptr) return nullptr;
     for (const stats_line& line : stats_lines)
-        if (line.key == figure.key) return line.format;
+        if (line.key == figure.key) return &line;
     return nullptr;
 }
 
@@ -86,10 +90,11 @@ void write_context(std::FILE* out, const run_context& context) {
 // flags hold commas.
 void write_machine(std::FILE* out, const run_context& context) {
     std::fprintf(out,
-                 "machine: cpus %d (%s), caches l1d %" PRId64 ", l2 %" PRId64 ", l3 %" PRId64
-                 " bytes, memory %" PRId64 " bytes, thp %s, governor %s, kernel %s, compiler %s\n",
-                 context.cpus, context.cpu_list.c_str(), context.caches.l1d, context.caches.l2,
-                 context.caches.l3, context.memory_bytes, context.thp.c_str(),
+                 "machine: cpus %d (%s), caches l1d %s, l2 %s, l3 %s, memory %s, thp %s, governor "
+                 "%s, kernel %s, compiler %s\n",
+                 context.cpus, context.cpu_list.c_str(), bytes_text(context.caches.l1d).c_str(),
+                 bytes_text(context.caches.l2).c_str(), bytes_text(context.caches.l3).c_str(),
+                 bytes_text(context.memory_bytes).c_str(), context.thp.c_str(),
                  context.governor.empty() ? "none" : context.governor.c_str(),
                  context.kernel.c_str(), context.compiler.c_str());
 }
@@ -102,6 +107,26 @@ void write_replicas(std::FILE* out, const std::vector<double>& replica_seconds) 
 }
 
 }  // namespace
+
+std::string bytes_text(int64_t bytes) {
+    constexpr const char* units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    std::string text = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    // The unit is the largest in which the figure, to a tenth, is 1 or more.
+    double figure = static_cast<double>(bytes);
+    int unit = -1;
+    while (unit + 1 < static_cast<int>(std::size(units)) && std::round(figure * 10) >= 10240) {
+        figure /= 1024;
+        unit++;
+    }
+    if (unit < 0) return text;
+    char in_unit[32];
+    if (bytes % (int64_t{1} << (10 * (unit + 1))) == 0) {
+        std::snprintf(in_unit, sizeof in_unit, " (%.0f %s)", figure, units[unit]);
+    } else {
+        std::snprintf(in_unit, sizeof in_unit, " (%.1f %s)", figure, units[unit]);
+    }
+    return text + in_unit;
+}
 
 void write_stats_report(std::FILE* out, const run_result& result) {
     const measurement& m = result.m;
@@ -118,8 +143,12 @@ void write_stats_report(std::FILE* out, const run_result& result) {
     for (const record_figure& f : record_figures) {
         if (f.value == nullptr) {
             write_head_counts(out, rec);
-        } else if (const char* format = stats_format(f)) {
-            std::fprintf(out, format, rec.*f.value);
+        } else if (const stats_line* line = stats_line_of(f)) {
+            if (line->bytes) {
+                std::fprintf(out, line->format, bytes_text(rec.*f.value).c_str());
+            } else {
+                std::fprintf(out, line->format, rec.*f.value);
+            }
         }
     }
     write_times(out, m.times);

@@ -4,8 +4,16 @@
 // them, a line of the replicas' times and the rate of all of them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "measure/run_result.h"
 
 void write_stats_report(std::FILE* out, const run_result& result);
+
+// A count of bytes as --stats gives it: exact, and from 1 KiB on beside it in
+// the largest binary unit it reaches, to a tenth where it is not whole:
+// "1 byte", "92 bytes", "33554432 bytes (32 MiB)", "113944611999 bytes
+// (106.1 GiB)".
+std::string bytes_text(int64_t bytes);

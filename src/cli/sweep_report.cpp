@@ -1,11 +1,13 @@
 #include "sweep_report.h"
 
 #include <cinttypes>
+#include <optional>
 #include <string>
 
 #include "cli_error.h"
 #include "interrupts.h"
 #include "json_report.h"
+#include "progress.h"
 
 sweep_report::sweep_report(const cli_options& options, std::FILE* out)
     : json_(options.json), out_(out) {
@@ -46,12 +48,16 @@ int run_sweep(const cli_options& options, std::FILE* out, std::FILE* err) {
     // JSON array closed.
     if (options.json) set_closing_text("]\n");
     hold_interrupts(interrupt_hold::between_records);
+    std::optional<stage_progress> progress;
+    if (options.progress) progress = sweep_progress(err, options.plan.sweep_levels);
     for (const int level : options.plan.sweep_levels) {
+        if (progress) progress->start("T(" + std::to_string(level) + ")");
         const run_plan level_plan = plan_of_level(options.plan, level);
         const measurement m = runs.measure(level_plan, nullptr);
         const signals_held_back while_written;
         finish_measurement(options, level_plan, m, report, out, err);
     }
+    if (progress) progress->finish();
     report.close();
     return exit_ok;
 }

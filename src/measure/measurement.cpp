@@ -40,7 +40,7 @@ measurer::measurer(const run_plan& plan, const machine& host) : touched_(touched
 measurer::~measurer() = default;
 
 measurement measurer::measure(const run_plan& plan, run_watcher* watcher) {
-    measurement m = plan.replicas ? measure_replicas(plan) : measure_single(plan, watcher);
+    measurement m = plan.replicas ? measure_replicas(plan, watcher) : measure_single(plan, watcher);
     m.huge_pages = true;
     for (const std::unique_ptr<reducer>& r : reducers_) m.huge_pages &= r->on_huge_pages();
     return m;
@@ -91,11 +91,12 @@ measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher)
     return m;
 }
 
-measurement measurer::measure_replicas(const run_plan& plan) {
+measurement measurer::measure_replicas(const run_plan& plan, run_watcher* watcher) {
     measurement m;
     m.records.resize(cpus_.size());
     for (int r = 0; r < plan.repeat; r++) {
         if (r > 0 && !check_set(plan, m.records).failure.empty()) break;
+        if (watcher != nullptr) watcher->before_run(nullptr, initial_length(plan));
         const replica_times set = run_replicas(
             cpus_,
             [&](int k) {
@@ -110,6 +111,7 @@ measurement measurer::measure_replicas(const run_plan& plan) {
         if (r == 0) m.date = set.date;
         m.times.seconds.push_back(set.set_seconds);
         m.replica_seconds = set.replica_seconds;
+        if (watcher != nullptr) watcher->after_run(m.records[0]);
         check_room(m.records[0], plan.capacity);
     }
     return m;

@@ -13,14 +13,18 @@
 #include "platform/machine.h"
 #include "run_times.h"
 
-// What watches the timed runs of a single run's measurement: told of each
-// run's initial term before it, of every step (the engine's step_observer
-// calls after_step), and of its record after it.
+// What watches the timed runs of a measurement: told of each run's initial
+// term before it, of every step (the engine's step_observer calls
+// after_step), and of its record after it. Replicas are watched by the set,
+// on the measuring thread: before_run without the term, which each replica
+// puts in place on its own, no step, and after_run with the first replica's
+// record.
 struct run_watcher {
     virtual ~run_watcher() = default;
     virtual void before_run(const char* /*term*/, int64_t /*length*/) {}
     // As step_observer::after_step: term is null unless reads_text().
-    virtual void after_step(int64_t step, char head, const char* term, int64_t length) = 0;
+    virtual void after_step(int64_t /*step*/, char /*head*/, const char* /*term*/,
+                            int64_t /*length*/) {}
     virtual void after_run(const run_record& /*rec*/) {}
     // Whether after_step reads the term's bytes, not only its length.
     virtual bool reads_text() const { return false; }
@@ -57,8 +61,8 @@ class measurer {
     // Runs the plan's term plan.repeat times, each time from a fresh copy of
     // it (for replicas, as a set from one common start), and stops after the
     // first set that fails its check. `watcher` may be null, and sees the
-    // timed runs only; replicas take none. Throws std::runtime_error when a
-    // run stops for want of room.
+    // timed runs only, the replicas' by the set. Throws std::runtime_error
+    // when a run stops for want of room.
     measurement measure(const run_plan& plan, run_watcher* watcher);
 
   private:
@@ -68,7 +72,7 @@ class measurer {
     bool committed_ = false;  // whether the copy engine's pages are committed
 
     measurement measure_single(const run_plan& plan, run_watcher* watcher);
-    measurement measure_replicas(const run_plan& plan);
+    measurement measure_replicas(const run_plan& plan, run_watcher* watcher);
 
     // Readies an engine for runs timed alike, the first as the others: the
     // copy engine's pages committed as far as the runs reach and its first
