@@ -1,5 +1,10 @@
 # The set-up in two commands: `make run` and `make test`. Both install the
-# missing Debian packages, configure and build Release with CMake. `make
+# missing Debian packages and configure Release with CMake; `make run` builds
+# the program alone and runs it, `make test` builds everything and runs the
+# tests. The build says nothing when there is nothing to build: it is
+# configured once, when build/ has no cache or the Makefile changed (the
+# build configures again by itself when a CMake file changes), with no line
+# for each target done, and without make's lines of each directory. `make
 # bench` and `make microbench` build and run the benchmarks, which take
 # minutes and are no part of the tests. `make fuzz` builds the libFuzzer
 # targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
@@ -13,24 +18,31 @@ FUZZ_TARGETS = input_checks engines engines_many_cells
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test install bench microbench fuzz clean
+.PHONY: all deps build program run test install bench microbench fuzz clean
+
+MAKEFLAGS += --no-print-directory
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+$(BUILD)/CMakeCache.txt: Makefile | deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TARGET_MESSAGES=OFF
 
-run: build
-	@$(BUILD)/reduz; echo
+build: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS)
+
+program: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS) --target reduz
+
+run: program
+	@$(BUILD)/reduz
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-install: build
+install: program
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
