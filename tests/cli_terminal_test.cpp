@@ -46,19 +46,15 @@ TEST_P(CliTerminal, EndsTheTimeLineOnATerminalOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, CliTerminal,
-    testing::Values(terminal_case{"Text", {"--term", "SKKa"}, 0, "a", "\n"},
-                    terminal_case{"TextOfTheBuiltInFamily", {"--level", "3"}, 0, "K", "\n"},
-                    terminal_case{"TextWithStatsAfterIt", {"--term", "SKKa", "--stats"}, 0, "a",
-                                  "\n"},
-                    terminal_case{"TextOfARunStoppedShort",
-                                  {"--term", "YI", "--max-steps", "5"},
-                                  3,
-                                  "(YI)",
-                                  "\n"},
-                    terminal_case{"TextOfCopies", {"--term", "SKKa", "--copies", "1"}, 0, "a",
-                                  "\n"},
-                    terminal_case{"Json", {"--term", "SKKa", "--json"}, 0, std::nullopt, ""},
-                    terminal_case{"SweepRows", {"--sweep", "1-2"}, 0, std::nullopt, ""}),
+    testing::Values(
+        terminal_case{"Text", {"--term", "SKKa"}, 0, "a", "\n"},
+        terminal_case{"TextOfTheBuiltInFamily", {"--level", "3"}, 0, "K", "\n"},
+        terminal_case{"TextWithStatsAfterIt", {"--term", "SKKa", "--stats"}, 0, "a", "\n"},
+        terminal_case{
+            "TextOfARunStoppedShort", {"--term", "YI", "--max-steps", "5"}, 3, "(YI)", "\n"},
+        terminal_case{"TextOfCopies", {"--term", "SKKa", "--copies", "1"}, 0, "a", "\n"},
+        terminal_case{"Json", {"--term", "SKKa", "--json"}, 0, std::nullopt, ""},
+        terminal_case{"SweepRows", {"--sweep", "1-2"}, 0, std::nullopt, ""}),
     [](const testing::TestParamInfo<terminal_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -51,8 +51,8 @@ void redirect(int fd, const std::string& path, const std::string& collected) {
 // on out_fd where that is a descriptor, and the environment set, then the
 // program.
 [[noreturn]] void exec_process(const std::vector<std::string>& argv, const scratch_dir& dir,
-                               const std::vector<std::string>& environment,
-                               const redirections& to, int out_fd = -1) {
+                               const std::vector<std::string>& environment, const redirections& to,
+                               int out_fd = -1) {
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     dup2(open(dir.at("stdin").c_str(), O_RDONLY), 0);
     if (out_fd >= 0)
