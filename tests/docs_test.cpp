@@ -189,19 +189,16 @@ values exit_status_numbers() {
     return numbers;
 }
 
-// Each rule as the documents' tables give it: "S | x y z | x z (y z)", the
-// items named x, y, z, w in turn and the result spaced between items.
+// Each rule as the documents give it, a term as the program reads it and
+// what it becomes, the items named x, y, z, w in turn: "Sxyz | xz(yz)".
 values rule_rows() {
     const std::string names = "xyzw";
     values rows;
     for (const rule_shape& rule : rule_table) {
-        std::string items, result;
-        for (int k = 0; k < rule.items; k++) items += (k == 0 ? "" : " ") + names.substr(k, 1);
-        for (const char* r = rule.result; *r != '\0'; r++) {
-            if (!result.empty() && result.back() != '(' && *r != ')') result += ' ';
+        std::string result;
+        for (const char* r = rule.result; *r != '\0'; r++)
             result += is_item_digit(*r) ? names[item_number(*r) - 1] : *r;
-        }
-        rows.push_back(std::string(1, rule.head) + " | " + items + " | " + result);
+        rows.push_back(rule.head + names.substr(0, rule.items) + " | " + result);
     }
     return rows;
 }
@@ -323,11 +320,12 @@ const stated_value stated_values_table[] = {
      nullptr, version},
     {"ManualJsonVersion", manual, R"re("version":"([^"]+)")re", nullptr, version},
     // The rules and their heads.
-    {"ManualRules", manual, R"(\| head \| items \| result \|\n\|---\|---\|---\|((?:\n\|[^\n]*)+))",
-     R"(\n\| `([^`]+)` \| ([^|]+) \| ([^|]+) \|)", rule_rows},
-    {"ManPageRules", man_page, R"(\.RS(\n[\s\S]*?)\n\.RE)",
-     R"(\n([A-Z]) ([a-z](?: [a-z])*) \\-> ([^\n]+))", rule_rows},
-    {"ReadmeCombinators", readme, R"(the combinators `([^`]+)`)", "([A-Z])", rule_heads},
+    {"ManualRules", manual, R"(\| term \| becomes \|\n\|---\|---\|((?:\n\|[^\n]*)+))",
+     R"(\n\| `([^`]+)` \| `([^`]+)` \|)", rule_rows},
+    {"ManPageRules", man_page, R"(\.RS(\n[\s\S]*?)\n\.RE)", R"(\n([A-Z][a-z]*) +\\-> ([^\n]+))",
+     rule_rows},
+    {"ReadmeCombinators", readme, R"(the combinators ((?:`[A-Z]`(?:, | and ))*`[A-Z]`))",
+     "`([A-Z])`", rule_heads},
     // The engines, their capacities and the default.
     {"ManualEngines", manual, R"(Reduces with the engine NAME: ([^.]*)\.)", "`([a-z]+)`",
      engine_names},
