@@ -2,9 +2,9 @@
 # missing Debian packages and configure Release with CMake; `make run` builds
 # the program alone and runs it, `make test` builds everything and runs the
 # tests. The build says nothing when there is nothing to build: it is
-# configured once, when build/ has no cache or the Makefile changed (the
-# build configures again by itself when a CMake file changes), with no line
-# for each target done, and without make's lines of each directory. `make
+# configured once, when build/ has no cache (the build configures again by
+# itself when a CMake file changes), and runs without make's lines of each
+# directory it enters. `make
 # bench` and `make microbench` build and run the benchmarks, which take
 # minutes and are no part of the tests. `make fuzz` builds the libFuzzer
 # targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
@@ -27,8 +27,8 @@ all: build
 deps:
 	@scripts/install-deps
 
-$(BUILD)/CMakeCache.txt: Makefile | deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TARGET_MESSAGES=OFF
+$(BUILD)/CMakeCache.txt: | deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
 build: $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
