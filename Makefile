@@ -4,13 +4,12 @@
 # tests. The build says nothing when there is nothing to build: it is
 # configured once, when build/ has no cache (the build configures again by
 # itself when a CMake file changes), and runs without make's lines of each
-# directory it enters. `make
-# bench` and `make microbench` build and run the benchmarks, which take
-# minutes and are no part of the tests. `make fuzz` builds the libFuzzer
-# targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
-# of the seeds they share, fuzz/corpus/; a finding fails it and is kept in
-# $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR` installs the build
-# below DIR (bin, share/man).
+# directory it enters. `make bench` and `make microbench` build and run the
+# benchmarks, which take minutes and are no part of the tests. `make fuzz`
+# builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on
+# its own scratch copy of the seeds they share, fuzz/corpus/; a finding fails
+# it and is kept in $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR`
+# installs the build below DIR (bin, share/man).
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
