@@ -1,13 +1,17 @@
 # The set-up in two commands: `make run` and `make test`. Both install the
-# missing Debian packages, configure and build Release with CMake. `make
-# bench` and `make microbench` build and run the benchmarks, which take
-# minutes and are no part of the tests. `make fuzz` builds the libFuzzer
-# targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
-# of the seeds they share, fuzz/corpus/; a finding fails it and is kept in
-# $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR` installs the build
-# below DIR (bin, share/man). CMAKE_FLAGS are given to the configure of the
-# build and of the fuzz targets, as CI gives
-# -DCMAKE_COMPILE_WARNING_AS_ERROR=ON.
+# missing Debian packages and configure Release with CMake; `make run` builds
+# the program alone and runs it, `make test` builds everything and runs the
+# tests. The build says nothing when there is nothing to build: it is
+# configured once, when build/ has no cache (the build configures again by
+# itself when a CMake file changes), and runs without make's lines of each
+# directory it enters. `make bench` and `make microbench` build and run the
+# benchmarks, which take minutes and are no part of the tests. `make fuzz`
+# builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on
+# its own scratch copy of the seeds they share, fuzz/corpus/; a finding fails
+# it and is kept in $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR`
+# installs the build below DIR (bin, share/man). CMAKE_FLAGS are given to the
+# configure of the build (which then runs again) and of the fuzz targets, as
+# CI gives -DCMAKE_COMPILE_WARNING_AS_ERROR=ON.
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -16,24 +20,31 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test install bench microbench fuzz clean
+.PHONY: all deps build program run test install bench microbench fuzz clean FORCE
+
+MAKEFLAGS += --no-print-directory
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+$(BUILD)/CMakeCache.txt: $(if $(CMAKE_FLAGS),FORCE) | deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
-run: build
-	@$(BUILD)/reduz; echo
+build: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS)
+
+program: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS) --target reduz
+
+run: program
+	@$(BUILD)/reduz
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-install: build
+install: program
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
@@ -63,3 +74,5 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)
+
+FORCE:

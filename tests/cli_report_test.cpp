@@ -55,7 +55,10 @@ TEST(CliJson, AnyByteOfTheTermComesBackFromValidJson) {
     const std::string term = "(K(" + inner + ")y)";
     process_result r = run_reduz({"--term", term, "--json"});
     ASSERT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.err, "");
+    // The tab, the first byte that does not look like an atom, is warned of.
+    EXPECT_EQ(r.err,
+              "reduz: warning: the term holds a tab at offset 11: it is an atom, like any other "
+              "byte\n");
     ASSERT_EQ(r.out.back(), '\n');
     json report = json::parse(r.out);  // throws on anything that is not valid JSON
     const int64_t n = static_cast<int64_t>(inner.size());
@@ -230,6 +233,7 @@ struct workload_case {
     std::vector<std::string> args;  // "@FILE" stands for a file holding file_bytes
     std::string file_bytes;
     json workload;
+    std::string err = "";  // what standard error holds
 };
 
 std::ostream& operator<<(std::ostream& out, const workload_case& c) { return out << c.name; }
@@ -239,6 +243,10 @@ json level_workload(int n) { return {{"engine", "copy"}, {"capacity", 100000000}
 json hashed_workload(const char* hash) {
     return {{"engine", "copy"}, {"capacity", 100000000}, {"term_hash", hash}};
 }
+
+const char* const high_byte_warning =
+    "reduz: warning: the term holds a byte past ASCII at offset 1: it is an atom, like any "
+    "other byte\n";
 
 // A level names the built-in family's term; any other term is named by the
 // FNV-1a 64 hash of its initial bytes (the empty string, "a" and "foobar"
@@ -251,7 +259,7 @@ TEST_P(CliWorkload, NamesTheTermThatRan) {
     std::vector<std::string> args = with_file(c.args, dir, c.file_bytes);
     args.push_back("--json");
     process_result r = run_reduz(args);
-    ASSERT_EQ(r.err, "");  // the built-in run stops at once, with status 3
+    ASSERT_EQ(r.err, c.err);  // the built-in run stops at once, with status 3
     EXPECT_EQ(json::parse(r.out)["workload"], c.workload);
 }
 
@@ -268,12 +276,16 @@ INSTANTIATE_TEST_SUITE_P(
                       hashed_workload("85944171f73967e8")},
         // The byte above 0x7F hashes as unsigned; the run overwrites the
         // initial term.
-        workload_case{
-            "HighByteRewritten", {"--term", "I\xff"}, "", hashed_workload("0923c907b5b86101")},
+        workload_case{"HighByteRewritten",
+                      {"--term", "I\xff"},
+                      "",
+                      hashed_workload("0923c907b5b86101"),
+                      high_byte_warning},
         workload_case{"Repeated",
                       {"--term", "I\xff", "--repeat", "3"},
                       "",
-                      hashed_workload("0923c907b5b86101")},
+                      hashed_workload("0923c907b5b86101"),
+                      high_byte_warning},
         workload_case{"FastEngineAndCapacity",
                       {"--level", "3", "--engine", "fast", "--capacity", "190"},
                       "",

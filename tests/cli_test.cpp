@@ -246,6 +246,100 @@ INSTANTIATE_TEST_SUITE_P(
                  "--repeat: Value 1000001 not in range 1 to 1000000, as every time is kept"}),
     [](const testing::TestParamInfo<cli_case>& info) { return std::string(info.param.name); });
 
+struct atom_warning_case {
+    const char* name;
+    std::vector<std::string> args;  // "@FILE" stands for a file holding file_bytes
+    std::string file_bytes;
+    std::string in_bytes;  // standard input
+    int exit_status;
+    std::optional<std::string> term;  // the reported term; none: nothing on stdout
+    std::string err;                  // what standard error holds
+};
+
+std::ostream& operator<<(std::ostream& out, const atom_warning_case& c) { return out << c.name; }
+
+class CliAtomWarning : public testing::TestWithParam<atom_warning_case> {};
+
+// A blank, a tab or a byte past ASCII in a term that is read, the first one
+// only, is warned of; the run and its report go on as ever.
+TEST_P(CliAtomWarning, WarnsOfTheFirstAndGoesOn) {
+    const atom_warning_case& c = GetParam();
+    scratch_dir dir;
+    process_result r = run_reduz(with_file(c.args, dir, c.file_bytes), c.in_bytes);
+    EXPECT_EQ(r.exit_status, c.exit_status);
+    if (c.term) {
+        EXPECT_EQ(reported_term(r.out), *c.term) << r.out;
+    } else {
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(r.err, c.err);
+}
+
+std::string atom_warning(const std::string& kind, int offset) {
+    return "reduz: warning: the term holds " + kind + " at offset " + std::to_string(offset) +
+           ": it is an atom, like any other byte\n";
+}
+
+// K takes the blank and x: "K x y" reduces to two blanks and y. λ is two
+// bytes in UTF-8, each an item of its own.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliAtomWarning,
+    testing::Values(
+        atom_warning_case{
+            "Blank", {"--term", "K x y"}, "", "", 0, "  y", atom_warning("a blank", 1)},
+        atom_warning_case{"Tab", {"--term", "Ka\tb"}, "", "", 0, "ab", atom_warning("a tab", 2)},
+        atom_warning_case{"ByteOfUtf8",
+                          {"--term", "K\xce\xbbx"},
+                          "",
+                          "",
+                          0,
+                          "\xcex",
+                          atom_warning("a byte past ASCII", 1)},
+        atom_warning_case{"OnlyTheFirst",
+                          {"--term", "\xff a\tb"},
+                          "",
+                          "",
+                          0,
+                          "\xff a\tb",
+                          atom_warning("a byte past ASCII", 0)},
+        atom_warning_case{"None", {"--term", "S(KI)Kab"}, "", "", 0, "a", ""},
+        atom_warning_case{
+            "BlankInAFile", {"--file", "@FILE"}, "Kx y\n", "", 0, "xy", atom_warning("a blank", 2)},
+        atom_warning_case{"PastAsciiInStandardInput",
+                          {"--file", "-"},
+                          "",
+                          "KI\x80",
+                          0,
+                          "I",
+                          atom_warning("a byte past ASCII", 2)},
+        // The line end a file loses, and line ends within it, are no blanks.
+        atom_warning_case{"NoneInAFile", {"--file", "@FILE"}, "Ka\nb\r\n", "", 0, "ab", ""},
+        atom_warning_case{"WithTheFastEngine",
+                          {"--term", "K x y", "--engine", "fast"},
+                          "",
+                          "",
+                          0,
+                          "  y",
+                          atom_warning("a blank", 1)},
+        atom_warning_case{"StoppedShort",
+                          {"--term", "K x y", "--max-steps", "0"},
+                          "",
+                          "",
+                          3,
+                          "K x y",
+                          atom_warning("a blank", 1)},
+        // A term refused is refused alone.
+        atom_warning_case{"Refused",
+                          {"--term", "K (a"},
+                          "",
+                          "",
+                          2,
+                          std::nullopt,
+                          "reduz: error: unbalanced parentheses: '(' never closed at offset 2\n"}),
+    [](const testing::TestParamInfo<atom_warning_case>& info) {
+        return std::string(info.param.name);
+    });
+
 // Ka(x...x) reduces to a in one step: a term of exactly the buffer's size
 // has no room for its NUL, one byte less fits, whatever line end follows.
 TEST(Cli, TheTermMustFitTheBufferWithItsNul) {

@@ -25,6 +25,7 @@
 #include "engines/loop.h"
 #include "measure/builtin_term.h"
 #include "measure/plan.h"
+#include "measure/run_warnings.h"
 #include "reduz_process.h"
 #include "rewriting/kernels/kernel_set.h"
 #include "rewriting/rule_table.h"
@@ -191,19 +192,16 @@ values exit_status_numbers() {
     return numbers;
 }
 
-// Each rule as the documents' tables give it: "S | x y z | x z (y z)", the
-// items named x, y, z, w in turn and the result spaced between items.
+// Each rule as the documents give it, a term as the program reads it and
+// what it becomes, the items named x, y, z, w in turn: "Sxyz | xz(yz)".
 values rule_rows() {
     const std::string names = "xyzw";
     values rows;
     for (const rule_shape& rule : rule_table) {
-        std::string items, result;
-        for (int k = 0; k < rule.items; k++) items += (k == 0 ? "" : " ") + names.substr(k, 1);
-        for (const char* r = rule.result; *r != '\0'; r++) {
-            if (!result.empty() && result.back() != '(' && *r != ')') result += ' ';
+        std::string result;
+        for (const char* r = rule.result; *r != '\0'; r++)
             result += is_item_digit(*r) ? names[item_number(*r) - 1] : *r;
-        }
-        rows.push_back(std::string(1, rule.head) + " | " + items + " | " + result);
+        rows.push_back(rule.head + names.substr(0, rule.items) + " | " + result);
     }
     return rows;
 }
@@ -220,6 +218,39 @@ values level_figures(int64_t n) {
     return {std::to_string(level_length(n)),    std::to_string(level_steps(n)),
             std::to_string(level_unwraps(n)),   std::to_string(level_peak_length(n)),
             std::to_string(level_peak_step(n)), std::to_string(level_work_bytes(n))};
+}
+
+// The warning of the cache for a copy engine's run at the default capacity
+// whose longest term has peak bytes, on a machine of last_level bytes of L3.
+std::string cache_warning(int64_t peak, int64_t last_level) {
+    run_record rec;
+    rec.peak_length = peak;
+    run_context context;
+    context.huge_pages = true;
+    context.caches = {32 << 10, 1 << 20, last_level};
+    const std::vector<std::string> warnings = run_warnings(
+        rec, run_times{{1.0}}, context, traits_of(engine_kind::copy), buffer_capacity, 1);
+    EXPECT_EQ(warnings.size(), 1u);
+    return warnings.empty() ? "" : warnings[0];
+}
+
+// The cache warning of the documents' samples: the Intel Xeon's, with a
+// 480 MiB L3.
+values sample_cache_warning(int64_t peak) { return {cache_warning(peak, 480 << 20)}; }
+
+// What the warning says to run on each L3 the README names, as "2081 | 32".
+values levels_past_the_caches() {
+    const std::regex run(R"(as (--level [0-9]+(?: --capacity [0-9]+)?))");
+    values levels;
+    for (const auto& [mib, bytes] : {std::pair<const char*, int64_t>{"32", 32 << 20},
+                                     {"35.8", 36608 << 10},
+                                     {"480", 480 << 20}}) {
+        std::smatch match;
+        const std::string warning = cache_warning(level_peak_length(builtin_level), bytes);
+        EXPECT_TRUE(std::regex_search(warning, match, run)) << warning;
+        levels.push_back(match.str(1) + " | " + mib);
+    }
+    return levels;
 }
 
 #if defined(__x86_64__)
@@ -328,11 +359,12 @@ const stated_value stated_values_table[] = {
     {"ManualJsonFormat", manual, R"re("format":([0-9]+)|the format is ([0-9]+))re", nullptr,
      [] { return one(json_format); }},
     // The rules and their heads.
-    {"ManualRules", manual, R"(\| head \| items \| result \|\n\|---\|---\|---\|((?:\n\|[^\n]*)+))",
-     R"(\n\| `([^`]+)` \| ([^|]+) \| ([^|]+) \|)", rule_rows},
-    {"ManPageRules", man_page, R"(\.RS(\n[\s\S]*?)\n\.RE)",
-     R"(\n([A-Z]) ([a-z](?: [a-z])*) \\-> ([^\n]+))", rule_rows},
-    {"ReadmeCombinators", readme, R"(the combinators `([^`]+)`)", "([A-Z])", rule_heads},
+    {"ManualRules", manual, R"(\| term \| becomes \|\n\|---\|---\|((?:\n\|[^\n]*)+))",
+     R"(\n\| `([^`]+)` \| `([^`]+)` \|)", rule_rows},
+    {"ManPageRules", man_page, R"(\.RS(\n[\s\S]*?)\n\.RE)", R"(\n([A-Z][a-z]*) +\\-> ([^\n]+))",
+     rule_rows},
+    {"ReadmeCombinators", readme, R"(the combinators ((?:`[A-Z]`(?:, | and ))*`[A-Z]`))",
+     "`([A-Z])`", rule_heads},
     // The engines, their capacities and the default.
     {"ManualEngines", manual, R"(Reduces with the engine NAME: ([^.]*)\.)", "`([a-z]+)`",
      engine_names},
@@ -449,6 +481,16 @@ const stated_value stated_values_table[] = {
      peak_of_200000},
     {"ReadmeLevel200000Peak", readme, R"(T\(200000\)'s longest term has ([0-9,]+) bytes)", nullptr,
      peak_of_200000},
+    // The warning of the cache, with what to run to time memory.
+    {"ManualStatsCacheWarning", manual, R"(\n    warning: (the working set[^\n]*))", nullptr,
+     [] { return sample_cache_warning(level_peak_length(builtin_level)); }},
+    {"ManualJsonCacheWarning", manual, R"re("warnings":\["(the working set[^"]*)"\])re", nullptr,
+     [] { return sample_cache_warning(level_peak_length(3)); }},
+    {"ReadmeStatsCacheWarning", readme, R"(\n    warning: (the working set[^\n]*))", nullptr,
+     [] { return sample_cache_warning(level_peak_length(builtin_level)); }},
+    {"ReadmeLevelsPastTheCaches", readme, R"(To time memory, run a level ([\s\S]*?); or a)",
+     R"(`(--level [0-9]+(?: --capacity [0-9]+)?)` on the ([0-9.]+) MiB L3)",
+     levels_past_the_caches},
 #if defined(__x86_64__)
     // The sized set's classes and where the AVX2 copy streams.
     {"ManualSizeClasses", manual, R"(size class \(from ([^)]*)\))", nullptr, size_class_starts},

@@ -5,19 +5,23 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "measure/builtin_term.h"
 
 namespace {
 
 // A run that gives no warning: a 100 MB peak term on a machine with a 32 MiB
 // L3, huge pages, the performance governor, a load average of 0.25 and one
-// time.
+// time, by the copy engine at the default capacity.
 struct measured_run {
     run_record rec;
     run_times times{{1.0}};
     run_context context;
-    bool copies_whole_term = true;
+    engine_kind engine = engine_kind::copy;
+    int64_t capacity = 100'000'000;
     int copies = 1;
     measured_run() {
         rec.peak_length = 100'000'000;
@@ -43,7 +47,8 @@ TEST_P(RunWarnings, NameWhereAFigureMayMislead) {
     const warning_case& c = GetParam();
     measured_run run;
     c.alter(run);
-    EXPECT_EQ(run_warnings(run.rec, run.times, run.context, run.copies_whole_term, run.copies),
+    EXPECT_EQ(run_warnings(run.rec, run.times, run.context, traits_of(run.engine), run.capacity,
+                           run.copies),
               c.warnings);
 }
 
@@ -53,7 +58,21 @@ const char* const load_warning =
 
 const char* const cache_warning =
     "the working set, twice the peak term of 15512512 bytes, is less than 4 times the "
-    "37486592-byte last-level cache: the run times the cache more than memory";
+    "37486592-byte last-level cache: the run times the cache more than memory; to time memory, "
+    "run a level whose working set passes it, as --level 2199, or a --sweep up to that level";
+
+// The built-in run on a 480 MiB L3, whose first level past it, T(8059), has
+// a longest term of 1,006,786,705 bytes.
+const char* const large_cache_warning =
+    "the working set, twice the peak term of 15512512 bytes, is less than 4 times the "
+    "503316480-byte last-level cache: the run times the cache more than memory; to time memory, "
+    "run a level whose working set passes it, as --level 8059 --capacity 1006786706, or a "
+    "--sweep up to that level";
+
+void on_large_cache(measured_run& r) {
+    r.rec.peak_length = 15'512'512;
+    r.context.caches.l3 = 480 << 20;
+}
 
 // The times {1, 1.2, 0.9} vary by 14.8 %, {1, 1.01, 0.99} by 1 %. The
 // built-in run's peak term is 15,512,512 bytes; 36,608 KiB is this machine's
@@ -102,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](measured_run& r) {
                          r.rec.peak_length = 15'512'512;
                          r.context.caches.l3 = 36608 << 10;
-                         r.copies_whole_term = false;
+                         r.engine = engine_kind::fast;
                      },
                      {}},
         // The copies of a run at once share the cache: 16 of the built-in
@@ -122,7 +141,47 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"the working set of 2 copies, each twice the peak term of 15512512 bytes, "
                       "is less than 4 times the 37486592-byte last-level cache: the run times "
-                      "the cache more than memory"}},
+                      "the cache more than memory; to time memory, run a level whose working "
+                      "set passes it, as --level 1555, or a --sweep up to that level"}},
+        // The level past the cache needs a capacity past the default; the
+        // run's own capacity, from that level's on, holds it.
+        warning_case{"TheLevelPastALargeCache", on_large_cache, {large_cache_warning}},
+        warning_case{"TheLevelPastALargeCacheInTheRunsCapacity",
+                     [](measured_run& r) {
+                         on_large_cache(r);
+                         r.capacity = 1'006'786'706;
+                     },
+                     {"the working set, twice the peak term of 15512512 bytes, is less than 4 "
+                      "times the 503316480-byte last-level cache: the run times the cache more "
+                      "than memory; to time memory, run a level whose working set passes it, as "
+                      "--level 8059, or a --sweep up to that level"}},
+        warning_case{"TheLevelPastALargeCacheOneByteOutOfTheRunsCapacity",
+                     [](measured_run& r) {
+                         on_large_cache(r);
+                         r.capacity = 1'006'786'705;
+                     },
+                     {large_cache_warning}},
+        // 16 copies share the cache: each needs a 16th of the working set.
+        warning_case{"SixteenCopiesOnALargeCache",
+                     [](measured_run& r) {
+                         on_large_cache(r);
+                         r.copies = 16;
+                     },
+                     {"the working set of 16 copies, each twice the peak term of 15512512 "
+                      "bytes, is less than 4 times the 503316480-byte last-level cache: the run "
+                      "times the cache more than memory; to time memory, run a level whose "
+                      "working set passes it, as --level 2015, or a --sweep up to that level"}},
+        // Past a 512 MiB cache, no term of a run fits the copy engine's
+        // largest buffers.
+        warning_case{"NoLevelPassesTheCache",
+                     [](measured_run& r) {
+                         r.rec.peak_length = 15'512'512;
+                         r.context.caches.l3 = 1 << 30;
+                     },
+                     {"the working set, twice the peak term of 15512512 bytes, is less than 4 "
+                      "times the 1073741824-byte last-level cache: the run times the cache more "
+                      "than memory; no level's working set passes it within the largest "
+                      "capacity, 1073741824 bytes"}},
         // Exactly four times the cache is enough.
         warning_case{
             "WorkingSetOfFourCaches", [](measured_run& r) { r.rec.peak_length = 64 << 20; }, {}},
@@ -134,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"the working set, twice the peak term of 1048576 bytes, is less than 4 "
                       "times the 1048576-byte last-level cache: the run times the cache more "
-                      "than memory"}},
+                      "than memory; to time memory, run a level whose working set passes it, as "
+                      "--level 368, or a --sweep up to that level"}},
         warning_case{"NoCachesNamed",
                      [](measured_run& r) {
                          r.rec.peak_length = 1;
@@ -155,5 +215,40 @@ INSTANTIATE_TEST_SUITE_P(
              "the CPU frequency governor is ondemand, not performance", load_warning,
              "the times vary by 14.8 % (coefficient of variation), more than 5 %", cache_warning}}),
     [](const testing::TestParamInfo<warning_case>& info) { return std::string(info.param.name); });
+
+struct cache_case {
+    int64_t last_level;
+    int copies;
+};
+
+// The level that the warning names is the first whose run gives no warning
+// of the cache: the one before it still gives one.
+TEST(RunWarnings, TheLevelNamedIsTheFirstPastTheCache) {
+    for (const cache_case c : {cache_case{32 << 20, 1},
+                               {36608 << 10, 1},
+                               {36608 << 10, 3},
+                               {480 << 20, 1},
+                               {480 << 20, 16},
+                               {1 << 20, 7},
+                               {3 << 20, 1}}) {
+        measured_run run;
+        run.context.caches = {32 << 10, 1 << 20, c.last_level};
+        run.copies = c.copies;
+        run.capacity = int64_t{1} << 30;
+        const auto warnings_at = [&](int level) {
+            run.rec.peak_length = level_peak_length(level);
+            return run_warnings(run.rec, run.times, run.context, traits_of(run.engine),
+                                run.capacity, run.copies);
+        };
+        const std::vector<std::string> before = warnings_at(2);
+        ASSERT_EQ(before.size(), 1u) << c.last_level;
+        std::smatch level;
+        ASSERT_TRUE(std::regex_search(before[0], level, std::regex("--level ([0-9]+)")))
+            << before[0];
+        const int named = std::stoi(level[1]);
+        EXPECT_EQ(warnings_at(named - 1).size(), 1u) << c.last_level << " " << c.copies;
+        EXPECT_TRUE(warnings_at(named).empty()) << c.last_level << " " << c.copies;
+    }
+}
 
 }  // namespace

@@ -38,6 +38,10 @@ struct cli_error : std::runtime_error {
 // Writes "reduz: error: MESSAGE" and a newline to standard error.
 void report_error(const std::string& message);
 
+// Writes "reduz: warning: MESSAGE" and a newline to standard error, for what
+// the program goes on from.
+void report_warning(const std::string& message);
+
 // Flushes stream; throws cli_error with exit_failed, "cannot write the
 // report: " and the system's reason, when that or any write before it failed.
 void check_written(std::FILE* stream);

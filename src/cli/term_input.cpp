@@ -71,6 +71,25 @@ void refuse_fault(const std::optional<std::string>& fault) {
     if (fault) throw cli_error(exit_bad_input, *fault);
 }
 
+// The kind of a byte that does not look like an atom, or null for one that
+// does.
+const char* unlikely_atom(unsigned char byte) {
+    if (byte == ' ') return "a blank";
+    if (byte == '\t') return "a tab";
+    if (byte > 0x7f) return "a byte past ASCII";
+    return nullptr;
+}
+
+void warn_of_unlikely_atoms(std::string_view term) {
+    for (size_t i = 0; i < term.size(); i++) {
+        if (const char* kind = unlikely_atom(static_cast<unsigned char>(term[i]))) {
+            report_warning(std::string("the term holds ") + kind + " at offset " +
+                           std::to_string(i) + ": it is an atom, like any other byte");
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void load_term(cli_options& options) {
@@ -82,6 +101,7 @@ void load_term(cli_options& options) {
             return;
         case term_source::text:
             refuse_fault(term_text_fault(std::get<std::string>(plan.term), plan.capacity));
+            warn_of_unlikely_atoms(std::get<std::string>(plan.term));
             return;
         case term_source::file: {
             // Two bytes over the capacity still tell a term that is too long,
@@ -92,6 +112,7 @@ void load_term(cli_options& options) {
                           holder == nullptr ? 0 : this_machine().memory_to_be_had());
             bytes.resize(without_line_end(bytes).size());
             refuse_fault(term_text_fault(bytes, plan.capacity));
+            warn_of_unlikely_atoms(bytes);
             plan.term = std::move(bytes);
             return;
         }

@@ -9,7 +9,7 @@ run_result result_of(const run_plan& plan, const measurement& m, run_check check
     const run_record& rec = m.records[0];
     const int runs = m.runs_at_once();
     std::vector<std::string> warnings =
-        run_warnings(rec, m.times, context, traits_of(plan.engine).copies_whole_term, runs);
+        run_warnings(rec, m.times, context, traits_of(plan.engine), plan.capacity, runs);
     return {.plan = plan,
             .m = m,
             .check = std::move(check),

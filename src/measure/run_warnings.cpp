@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "builtin_term.h"
+
 namespace {
 
 // One task running besides the run, on average, already shares the memory
@@ -17,11 +19,28 @@ constexpr double largest_steady_cv = 0.05;
 // so that the run times memory and not the cache.
 constexpr int64_t cache_multiple = 4;
 
+// What to run instead to time memory past a last-level cache of `last_level`
+// bytes: the first level of T(n) whose working set, of `runs_at_once` runs,
+// passes cache_multiple caches, in a capacity of the engine's.
+std::string memory_run(int64_t last_level, int runs_at_once, const engine_traits& engine,
+                       int64_t capacity) {
+    const int64_t peak = (cache_multiple * last_level + 2 * runs_at_once - 1) / (2 * runs_at_once);
+    const int level = largest_level_of_capacity(peak) + 1;
+    const int64_t level_capacity = level_peak_length(level) + 1;
+    if (level_capacity > engine.largest_capacity)
+        return "no level's working set passes it within the largest capacity, " +
+               std::to_string(engine.largest_capacity) + " bytes";
+    return "to time memory, run a level whose working set passes it, as --level " +
+           std::to_string(level) +
+           (level_capacity > capacity ? " --capacity " + std::to_string(level_capacity) : "") +
+           ", or a --sweep up to that level";
+}
+
 }  // namespace
 
 std::vector<std::string> run_warnings(const run_record& rec, const run_times& times,
-                                      const run_context& context, bool copies_whole_term,
-                                      int runs_at_once) {
+                                      const run_context& context, const engine_traits& engine,
+                                      int64_t capacity, int runs_at_once) {
     std::vector<std::string> warnings;
     if (!context.huge_pages)
         warnings.push_back(
@@ -50,10 +69,11 @@ std::vector<std::string> run_warnings(const run_record& rec, const run_times& ti
     const std::string whose =
         runs_at_once == 1 ? "the working set, "
                           : "the working set of " + std::to_string(runs_at_once) + " copies, each ";
-    if (copies_whole_term && last_level > 0 && working_set < cache_multiple * last_level)
+    if (engine.copies_whole_term && last_level > 0 && working_set < cache_multiple * last_level)
         warnings.push_back(whose + "twice the peak term of " + std::to_string(rec.peak_length) +
                            " bytes, is less than " + std::to_string(cache_multiple) +
                            " times the " + std::to_string(last_level) +
-                           "-byte last-level cache: the run times the cache more than memory");
+                           "-byte last-level cache: the run times the cache more than memory; " +
+                           memory_run(last_level, runs_at_once, engine, capacity));
     return warnings;
 }

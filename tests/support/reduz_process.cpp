@@ -1,7 +1,9 @@
 #include "reduz_process.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,14 +47,18 @@ void redirect(int fd, const std::string& path, const std::string& collected) {
     dup2(open((path.empty() ? collected : path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), fd);
 }
 
-// The child's side: standard streams on the three files and the environment
-// set, then the program.
+// The child's side: standard streams on the three files, or standard output
+// on out_fd where that is a descriptor, and the environment set, then the
+// program.
 [[noreturn]] void exec_process(const std::vector<std::string>& argv, const scratch_dir& dir,
-                               const std::vector<std::string>& environment,
-                               const redirections& to) {
+                               const std::vector<std::string>& environment, const redirections& to,
+                               int out_fd = -1) {
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     dup2(open(dir.at("stdin").c_str(), O_RDONLY), 0);
-    redirect(1, to.out_path, dir.at("stdout"));
+    if (out_fd >= 0)
+        dup2(out_fd, 1);
+    else
+        redirect(1, to.out_path, dir.at("stdout"));
     redirect(2, to.err_path, dir.at("stderr"));
     std::vector<char*> pointers;
     for (const std::string& a : argv) pointers.push_back(const_cast<char*>(a.c_str()));
@@ -76,6 +82,36 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
     return result;
 }
 
+namespace {
+
+// Runs reduz with args, its standard output on the descriptor `write_end`,
+// what it writes there read from `read_end` until the end, as out.
+process_result run_reduz_writing_to(const std::vector<std::string>& args, int write_end,
+                                    int read_end) {
+    std::vector<std::string> argv{REDUZ_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    scratch_dir dir;
+    dir.write("stdin", "");
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(read_end);
+        exec_process(argv, dir, {}, {}, write_end);
+    }
+    close(write_end);
+    process_result result;
+    char chunk[4096];
+    // A terminal's other end gives EIO, not 0, once the child has closed it.
+    for (ssize_t n; (n = read(read_end, chunk, sizeof chunk)) > 0;) result.out.append(chunk, n);
+    close(read_end);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    result.err = read_file(dir.at("stderr"));
+    return result;
+}
+
+}  // namespace
+
 const char* reduz_executable() { return REDUZ_EXECUTABLE; }
 
 process_result run_reduz(const std::vector<std::string>& args, const std::string& in_bytes,
@@ -83,6 +119,21 @@ process_result run_reduz(const std::vector<std::string>& args, const std::string
     std::vector<std::string> argv{REDUZ_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, in_bytes, environment, to);
+}
+
+process_result run_reduz_on_terminal(const std::vector<std::string>& args) {
+    termios raw{};
+    cfmakeraw(&raw);
+    int terminal = -1, other_end = -1;
+    if (openpty(&other_end, &terminal, nullptr, &raw, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    return run_reduz_writing_to(args, terminal, other_end);
+}
+
+process_result run_reduz_into_pipe(const std::vector<std::string>& args) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    return run_reduz_writing_to(args, ends[1], ends[0]);
 }
 
 process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args,

@@ -36,6 +36,12 @@ process_result run_reduz(const std::vector<std::string>& args, const std::string
                          const std::vector<std::string>& environment = {},
                          const redirections& to = {});
 
+// Runs reduz with args, as run_reduz, with its standard output a terminal (a
+// pseudo-terminal in raw mode, which passes the bytes as written) or a pipe,
+// and what it wrote there as out.
+process_result run_reduz_on_terminal(const std::vector<std::string>& args);
+process_result run_reduz_into_pipe(const std::vector<std::string>& args);
+
 // Runs reduz with args under the shell's `ulimit LIMIT`, as run_process, its
 // standard input the output of the shell command `feed` when there is one.
 process_result run_reduz_limited(const std::string& limit, const std::vector<std::string>& args,
