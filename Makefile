@@ -4,7 +4,8 @@
 # minutes and are no part of the tests. `make fuzz` builds the libFuzzer
 # targets with clang and runs each for FUZZ_SECONDS on its own scratch copy
 # of the seeds they share, fuzz/corpus/; a finding fails it and is kept in
-# $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR` installs the build
+# $(FUZZ_BUILD)/findings/. `make docs-pictures` redraws the pictures of
+# docs/ from their data. `make install PREFIX=DIR` installs the build
 # below DIR (bin, share/man).
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
@@ -13,7 +14,7 @@ FUZZ_TARGETS = input_checks engines engines_many_cells
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test install bench microbench fuzz clean
+.PHONY: all deps build run test install bench microbench fuzz docs-pictures clean
 
 all: build
 
@@ -32,6 +33,11 @@ test: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The pictures of docs/ redrawn from their data by the scripts; the caches
+# are those of the machine docs/sweep.csv ran on, which the CSV does not give.
+docs-pictures:
+	scripts/plot-sweep --caches 32768,1048576,37486592 docs/sweep.csv docs/sweep-xeon.png
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target reduz_run_bench
