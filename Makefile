@@ -9,7 +9,8 @@
 # builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on
 # its own scratch copy of the seeds they share, fuzz/corpus/; a finding fails
 # it and is kept in $(FUZZ_BUILD)/findings/. `make install PREFIX=DIR`
-# installs the build below DIR (bin, share/man). CMAKE_FLAGS are given to the
+# installs the build below DIR (bin, share/man). `make docs-pictures` redraws
+# the pictures of docs/ from their data. CMAKE_FLAGS are given to the
 # configure of the build (which then runs again) and of the fuzz targets, as
 # CI gives -DCMAKE_COMPILE_WARNING_AS_ERROR=ON.
 BUILD ?= build
@@ -20,7 +21,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build program run test install bench microbench fuzz clean FORCE
+.PHONY: all deps build program run test install bench microbench fuzz docs-pictures clean FORCE
 
 MAKEFLAGS += --no-print-directory
 
@@ -46,6 +47,11 @@ test: build
 
 install: program
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The pictures of docs/ redrawn from their data by the scripts; the caches
+# are those of the machine docs/sweep.csv ran on, which the CSV does not give.
+docs-pictures:
+	scripts/plot-sweep --caches 32768,1048576,37486592 docs/sweep.csv docs/sweep-xeon.png
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target reduz_run_bench

@@ -8,6 +8,7 @@ is installed beside reduz_scripts.py, which it imports."""
 
 import json
 import math
+import random
 import statistics
 
 from reduz_scripts import (LARGEST_COUNT, LONGEST_TIME, SHORTEST_TIME, BadInput, file_text,
@@ -15,7 +16,6 @@ from reduz_scripts import (LARGEST_COUNT, LONGEST_TIME, SHORTEST_TIME, BadInput,
                            shown)
 
 ALPHA = 0.05
-U_TEST_RUNS = 5  # fewer on a side: the ranges are compared instead
 CACHE_LEVELS = ("l1d", "l2", "l3")
 MISSING = "—"
 
@@ -165,6 +165,12 @@ def copies(result):
     return result.get("copies", 1)
 
 
+def ran_copies(result):
+    """Whether the result is of --copies: its copies ran at once, each on a
+    CPU of its own."""
+    return "copies" in result
+
+
 def term_name(result):
     """T(n), or the term's hash; None for a result that names no workload."""
     if "level" in workload(result):
@@ -174,9 +180,12 @@ def term_name(result):
     return None
 
 
-def run_name(key):
-    term, run_engine, run_copies = key
-    return shown(f"{term} {run_engine} x{run_copies}")
+def run_name(key, base_copies, new_copies=None):
+    term, run_engine, _ = key
+    counts = f"x{base_copies}"
+    if new_copies is not None and new_copies != base_copies:
+        counts += f" against x{new_copies}"
+    return shown(f"{term} {run_engine} {counts}")
 
 
 def times(results):
@@ -185,18 +194,21 @@ def times(results):
 
 
 def grouped(results):
-    """{(term, engine, copies): {(version, workload): [results]}}, in order."""
+    """{(term, engine, whether copies ran): {(version, workload, copies):
+    [results]}}, in order."""
     groups = {}
     for r in results:
-        key = (term_name(r), engine(r), copies(r))
-        identity = (r.get("version"), json.dumps(workload(r), sort_keys=True))
+        key = (term_name(r), engine(r), ran_copies(r))
+        identity = (r.get("version"), json.dumps(workload(r), sort_keys=True), copies(r))
         groups.setdefault(key, {}).setdefault(identity, []).append(r)
     return groups
 
 
 def differences(base_identity, new_identity):
-    """What differs between two runs of one term: version, workload fields."""
-    (base_version, base_workload), (new_version, new_workload) = base_identity, new_identity
+    """What differs between two runs of one term: version, workload fields,
+    copies."""
+    (base_version, base_workload, base_copies) = base_identity
+    (new_version, new_workload, new_copies) = new_identity
     said = []
     if base_version != new_version:
         said.append(f"version {base_version} against {new_version}")
@@ -204,33 +216,63 @@ def differences(base_identity, new_identity):
     for field in sorted(set(base_fields) | set(new_fields)):
         if base_fields.get(field) != new_fields.get(field):
             said.append(f"{field} {base_fields.get(field)} against {new_fields.get(field)}")
+    if base_copies != new_copies:
+        said.append(f"copies {base_copies} against {new_copies}")
     return ", ".join(said)
+
+
+def copies_counterparts(base_only, new_only):
+    """The pairs of runs of copies that differ in their count alone, where
+    each side has one such run: a result says how many copies ran, not
+    whether they were all the machine's CPUs, and all-core runs of two
+    machines are what is compared."""
+    def by_run(identities):
+        runs = {}
+        for identity in identities:
+            runs.setdefault(identity[:2], []).append(identity)
+        return runs
+    base_runs, new_runs = by_run(base_only), by_run(new_only)
+    return [(base_runs[run][0], new_runs[run][0]) for run in base_runs
+            if run in new_runs and len(base_runs[run]) == len(new_runs[run]) == 1]
 
 
 def matched(base_path, base_results, new_path, new_results):
     """The runs of the two sets matched by workload, engine and copies, in the
     order of the base's and then of the new's: a list of (the run's name, the
-    base's times, the new's times), and the lines that say what was not
-    matched."""
+    base's results, the new's results), and the lines that say what was not
+    matched, one for each reason, naming its runs. Runs of copies are matched
+    whatever their count when each side has one of them."""
     base_groups, new_groups = grouped(base_results), grouped(new_results)
-    pairs, notes = [], []
+    pairs, unmatched, counted_apart = [], {}, False
     for key in list(base_groups) + [k for k in new_groups if k not in base_groups]:
         if key[0] is None:
-            notes.append("not matched: a result without a workload")
+            unmatched.setdefault("a result without a workload", [])
             continue
         base_runs, new_runs = base_groups.get(key, {}), new_groups.get(key, {})
-        pairs.extend((run_name(key), times(base_runs[identity]), times(new_runs[identity]))
+        pairs.extend((run_name(key, identity[2]), base_runs[identity], new_runs[identity])
                      for identity in base_runs if identity in new_runs)
         base_only = [i for i in base_runs if i not in new_runs]
         new_only = [i for i in new_runs if i not in base_runs]
+        if key[2]:
+            for base_identity, new_identity in copies_counterparts(base_only, new_only):
+                pairs.append((run_name(key, base_identity[2], new_identity[2]),
+                              base_runs[base_identity], new_runs[new_identity]))
+                base_only.remove(base_identity)
+                new_only.remove(new_identity)
+                counted_apart = True
         for base_identity in base_only:
             for new_identity in new_only:
-                notes.append(f"not matched: {run_name(key)}: "
-                             f"{differences(base_identity, new_identity)}")
-        if not new_only and base_only:
-            notes.append(f"not matched: {run_name(key)}: only in {base_path}")
-        if not base_only and new_only:
-            notes.append(f"not matched: {run_name(key)}: only in {new_path}")
+                unmatched.setdefault(differences(base_identity, new_identity), []).append(
+                    run_name(key, base_identity[2], new_identity[2]))
+        for identity in base_only if not new_only else []:
+            unmatched.setdefault(f"only in {base_path}", []).append(run_name(key, identity[2]))
+        for identity in new_only if not base_only else []:
+            unmatched.setdefault(f"only in {new_path}", []).append(run_name(key, identity[2]))
+    notes = [f"not matched: {', '.join(names)}: {reason}" if names else f"not matched: {reason}"
+             for reason, names in unmatched.items()]
+    if counted_apart:
+        notes.append("copies matched whatever their count (x BASE against x NEW): a result does "
+                     "not say whether its copies were all the machine's CPUs")
     return pairs, notes
 
 
@@ -259,20 +301,67 @@ def mann_whitney_p(xs, ys):
     return min(1.0, math.erfc(z / math.sqrt(2)))
 
 
-def noise_verdict(base_times, new_times):
-    """(whether the difference is beyond the noise, how that was decided)."""
-    if len(base_times) >= U_TEST_RUNS and len(new_times) >= U_TEST_RUNS:
-        p = mann_whitney_p(base_times, new_times)
-        return p < ALPHA, f"U test p = {p:.3f}"
-    apart = max(base_times) < min(new_times) or max(new_times) < min(base_times)
-    return apart, "ranges apart" if apart else "ranges overlap"
+def interval_rank(n_x, n_y):
+    """The rank k, from 1, of the ratio that bounds the confidence interval of
+    the ratio below (and of the ratio n_x * n_y + 1 - k above): the shifts the
+    U test, in the normal approximation of its distribution without ties,
+    does not reject at ALPHA. 0 when it rejects none: with so few runs the
+    test judges nothing at ALPHA."""
+    pairs = n_x * n_y
+    z = statistics.NormalDist().inv_cdf(1 - ALPHA / 2)
+    spread = math.sqrt(pairs * (n_x + n_y + 1) / 12)
+    return max(math.floor(pairs / 2 - 0.5 - z * spread) + 1, 0)
+
+
+def ratios_at_most(xs, ys, limit, strictly=False):
+    """For each base time of xs (sorted), how many of the new times ys
+    (sorted) make a ratio y / x at most the limit (below it, strictly)."""
+    counts, j = [], 0
+    for x in xs:
+        while j < len(ys) and (ys[j] / x < limit if strictly else ys[j] / x <= limit):
+            j += 1
+        counts.append(j)
+    return counts
+
+
+def ratio_of_rank(xs, ys, rank):
+    """The rank-th smallest, from 1, of the ratios y / x of every new time to
+    every base time (xs and ys sorted), without making them all: a ratio
+    picked at random among those still in the running splits them, as a
+    quickselect does, counting in one pass over both."""
+    low, high = [0] * len(xs), [len(ys)] * len(xs)
+    pick = random.Random(0)
+    while True:
+        left = pick.randrange(sum(h - l for l, h in zip(low, high)))
+        for x, l, h in zip(xs, low, high):
+            if left < h - l:
+                pivot = ys[l + left] / x
+                break
+            left -= h - l
+        below = ratios_at_most(xs, ys, pivot, strictly=True)
+        at_most = ratios_at_most(xs, ys, pivot)
+        if sum(below) >= rank:
+            high = [min(h, b) for h, b in zip(high, below)]
+        elif sum(at_most) >= rank:
+            return pivot
+        else:
+            low = [max(l, a) for l, a in zip(low, at_most)]
 
 
 def difference(base_times, new_times):
-    """The base's time and the new's (the medians of their times), new/base,
-    whether the difference is beyond the noise, and how that was decided."""
-    base_time, new_time = statistics.median(base_times), statistics.median(new_times)
-    return (base_time, new_time, new_time / base_time, *noise_verdict(base_times, new_times))
+    """The base's time and the new's (the medians of their times), new/base
+    as the Hodges-Lehmann estimate (the median of the ratios of every new
+    time to every base time) and its confidence interval at 1 - ALPHA, and
+    the U test's p; the interval and p None when the test judges nothing
+    with so few runs."""
+    xs, ys = sorted(base_times), sorted(new_times)
+    pairs = len(xs) * len(ys)
+    middle = [ratio_of_rank(xs, ys, rank) for rank in {(pairs + 1) // 2, pairs // 2 + 1}]
+    ratio = statistics.mean(middle)
+    rank = interval_rank(len(xs), len(ys))
+    interval = (ratio_of_rank(xs, ys, rank), ratio_of_rank(xs, ys, pairs + 1 - rank)) if rank else None
+    p = mann_whitney_p(xs, ys) if rank else None
+    return statistics.median(xs), statistics.median(ys), ratio, interval, p
 
 
 def flat_fields(value, prefix=""):
@@ -317,6 +406,22 @@ def configuration_values(results):
     return values
 
 
+# Fields that differ only when their values are further apart than a share
+# of the smallest: the memory a system reports moves by some MB between
+# boots and kernels of one machine.
+NEAR_FIELDS = {"context memory_bytes": 0.01}
+
+
+def near(field, values):
+    """Whether the values of a field of NEAR_FIELDS are all within its share
+    of the smallest."""
+    try:
+        numbers = [float(v) for v in values]
+    except ValueError:
+        return False
+    return min(numbers) > 0 and max(numbers) <= min(numbers) * (1 + NEAR_FIELDS[field])
+
+
 def configuration_differences(base_results, new_results):
     """A line for each field of how the runs were made whose values differ
     between the two sets."""
@@ -326,6 +431,9 @@ def configuration_differences(base_results, new_results):
     for field in sorted(set(base_values) | set(new_values)):
         base_value = " / ".join(base_values.get(field, ["absent"]))
         new_value = " / ".join(new_values.get(field, ["absent"]))
+        if (field in NEAR_FIELDS and field in base_values and field in new_values
+                and near(field, base_values[field] + new_values[field])):
+            continue
         if base_value != new_value:
             lines.append(f"{field}: {base_value} against {new_value}")
     return lines

@@ -99,13 +99,38 @@ def gnuplot_string(text):
                          for c in text) + '"'
 
 
+def power_text(exponent):
+    """2**exponent bytes in B, KiB, MiB or GiB."""
+    for unit, scale in (("GiB", 30), ("MiB", 20), ("KiB", 10)):
+        if exponent >= scale:
+            return f"{2 ** (exponent - scale)} {unit}"
+    return f"{2 ** exponent} B"
+
+
+def size_tics(low, high):
+    """The tics of a log 2 axis of bytes from low to high, as gnuplot takes
+    them: at powers of 2, every 1, 2, 5 or 10 of them, in binary units."""
+    first, last = max(math.ceil(math.log2(low)), 0), math.floor(math.log2(high))
+    step = next((s for s in (1, 2, 5, 10, 20) if (last - first) // s < 12),
+                math.ceil((last - first) / 12))
+    return ", ".join(f"{gnuplot_string(power_text(e))} {2 ** e}" for e in range(first, last + 1)
+                     if e % step == 0)
+
+
+def printable_path(path):
+    """The path; BadInput when it is not printable text, which could not be
+    shown on one line."""
+    if shown(path) != path:
+        raise BadInput(f"cannot take the path {path}: it holds a character that is not printable")
+    return path
+
+
 def gnuplot_path(path):
     """The path as a gnuplot string naming that file; a relative path from
     ./, so that gnuplot takes none as a command (|, <), standard input (-)
     or a block of data ($). A path that is not printable text is refused:
     it could not be shown on one line."""
-    if shown(path) != path:
-        raise BadInput(f"cannot take the path {path}: it holds a character that is not printable")
+    printable_path(path)
     return gnuplot_string(path if path.startswith("/") else "./" + path)
 
 

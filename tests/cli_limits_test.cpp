@@ -254,8 +254,8 @@ TEST_P(CliSignals, ARunEndedBySignalLeavesItsFilesWhole) {
     EXPECT_EQ(interrupted_run({"--level", "700", "--profile", profile, "--progress"}, dir,
                               signal_number, std::chrono::milliseconds(400)),
               signal_number);
-    EXPECT_TRUE(
-        every_line_matches(read_file(profile), "step,head,length", std::regex("[0-9]+,.,[0-9]+")));
+    EXPECT_TRUE(every_line_matches(read_file(profile), "step,head,length",
+                                   std::regex("0,,[0-9]+|[0-9]+,.,[0-9]+")));
     const std::string progress = read_file(dir.at("err"));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), '\n');
@@ -318,8 +318,8 @@ TEST(CliBrokenPipe, ATraceToAClosedPipeLeavesTheProfileWhole) {
                                     SIGPIPE, pipe_ends[1]);
     close(pipe_ends[1]);
     EXPECT_EQ(ending_signal(pid), SIGPIPE);
-    EXPECT_TRUE(
-        every_line_matches(read_file(profile), "step,head,length", std::regex("[0-9]+,.,[0-9]+")));
+    EXPECT_TRUE(every_line_matches(read_file(profile), "step,head,length",
+                                   std::regex("0,,[0-9]+|[0-9]+,.,[0-9]+")));
     EXPECT_EQ(read_file(dir.at("out")), "");
 }
 

@@ -346,6 +346,7 @@ TEST(CliTrace, TraceAndProfileFollowEveryStep) {
               "6\ta\n");
     EXPECT_EQ(read_file(dir.at("profile.csv")),
               "step,head,length\n"
+              "0,,8\n"
               "1,S,10\n"
               "2,(,8\n"
               "3,K,6\n"

@@ -111,21 +111,24 @@ INSTANTIATE_TEST_SUITE_P(
                      level_3,
                      {"--fail-above", "1.10"},
                      0,
-                     {"T(3) copy x1", "1.000  within the noise (U test p = 1.000)"},
+                     {"T(3) copy x1", "1.000    0.971–1.029  within the noise (U test p = 1.000)",
+                      "--fail-above 1.1: no run is above it beyond the noise: exit status 0\n"},
                      ""},
         compare_case{"SlowerFailsAboveTheThreshold",
                      level_3,
                      [](const results& m) { return one_line(scaled(m.level_3, 1.5)); },
                      {"--fail-above", "1.10"},
                      1,
-                     {"1.500  beyond the noise (U test p = 0.000)"},
+                     {"1.500    1.457–1.544  beyond the noise (U test p = 0.000)",
+                      "--fail-above 1.1: T(3) copy x1 is above it, beyond the noise: exit status "
+                      "1\n"},
                      ""},
         compare_case{"SlowerPassesWithoutAThreshold",
                      level_3,
                      [](const results& m) { return one_line(scaled(m.level_3, 1.5)); },
                      {},
                      0,
-                     {"1.500  beyond the noise"},
+                     {"1.500    1.457–1.544  beyond the noise"},
                      ""},
         // The median is 1.154 times the base's, the times overlap: p = 0.54.
         compare_case{"SlowerWithinTheNoisePasses",
@@ -137,15 +140,71 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"--fail-above", "1.10"},
                      0,
-                     {"1.154  within the noise (U test p = 0.5"},
+                     {"1.154    0.935–1.275  within the noise (U test p = 0.5"},
                      ""},
-        compare_case{"SingleRunsCompareTheirRanges",
+        // One run against one, or three against three, is too few for the
+        // U test to find any difference at p < 0.05; four against four are
+        // enough.
+        compare_case{"OneRunAgainstOneHasNoVerdict",
                      [](const results& m) { return one_line(m.level_3_single); },
                      [](const results& m) { return one_line(scaled(m.level_3_single, 1.5)); },
                      {"--fail-above", "1.10"},
-                     1,
-                     {"1.500  beyond the noise (ranges apart)"},
+                     0,
+                     {"1.500              —  no verdict: 1 run against 1, too few for the U test "
+                      "at p < 0.05\n",
+                      "--fail-above 1.1: no run is above it beyond the noise (1 without a "
+                      "verdict: too few runs): exit status 0\n"},
                      "base has 1 run; results unreliable, 9+ runs recommended"},
+        compare_case{
+            "ThreeRunsAgainstThreeHaveNoVerdict",
+            [](const results& m) {
+                return one_line(with_times(m.level_3, {1.00e-3, 1.02e-3, 1.04e-3}));
+            },
+            [](const results& m) {
+                return one_line(scaled(with_times(m.level_3, {1.00e-3, 1.02e-3, 1.04e-3}), 1.5));
+            },
+            {"--fail-above", "1.10"},
+            0,
+            {"no verdict: 3 runs against 3, too few"},
+            "base has 3 runs"},
+        compare_case{
+            "FourRunsAgainstFourAreJudged",
+            [](const results& m) {
+                return one_line(with_times(m.level_3, {1.00e-3, 1.02e-3, 1.04e-3, 1.06e-3}));
+            },
+            [](const results& m) {
+                return one_line(
+                    scaled(with_times(m.level_3, {1.00e-3, 1.02e-3, 1.04e-3, 1.06e-3}), 1.5));
+            },
+            {"--fail-above", "1.10"},
+            1,
+            {"1.500    1.415–1.590  beyond the noise (U test p = 0.030)",
+             "is above it, beyond the noise: exit status 1\n"},
+            "base has 4 runs"},
+        // All-core runs of two machines: 16 copies against 2, each copy's
+        // work counted in the GB/s.
+        compare_case{"CopiesOfOtherCountsAreMatched",
+                     [](const results& m) {
+                         return one_line(with_field(m.level_3, json::json_pointer("/copies"), 16));
+                     },
+                     [](const results& m) {
+                         return one_line(with_field(m.level_3, json::json_pointer("/copies"), 2));
+                     },
+                     {},
+                     0,
+                     {"\nT(3) copy x16 against x2  ", "  0.00104  0.00104     0.0832    0.0104  ",
+                      "\ncopies matched whatever their count (x BASE against x NEW): a result "
+                      "does not say whether its copies were all the machine's CPUs\n"},
+                     ""},
+        compare_case{"CopiesAreNotMatchedWithOneRun",
+                     level_3,
+                     [](const results& m) {
+                         return one_line(with_field(m.level_3, json::json_pointer("/copies"), 2));
+                     },
+                     {},
+                     2,
+                     {"not matched: T(3) copy x1: only in ", "not matched: T(3) copy x2: only in "},
+                     "no run in common"},
         compare_case{"SweepAndAppendedRunsAreRead",
                      [](const results& m) { return one_line(m.level_3) + one_line(m.level_4); },
                      [](const results& m) {
@@ -155,6 +214,22 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {"\nT(3) copy x1", "\nT(4) copy x1"},
                      ""},
+        // The levels of a sweep that differ alike are one line.
+        compare_case{"SweepLevelsNotMatchedAlikeAreOneLine",
+                     [](const results& m) {
+                         return json::array({m.level_3, m.level_4}).dump();
+                     },
+                     [](const results& m) {
+                         const json::json_pointer capacity("/workload/capacity");
+                         return json::array({with_field(m.level_3, capacity, 50000000),
+                                             with_field(m.level_4, capacity, 50000000)})
+                             .dump();
+                     },
+                     {},
+                     2,
+                     {"not matched: T(3) copy x1, T(4) copy x1: capacity 100000000 against "
+                      "50000000\n"},
+                     "no run in common"},
         compare_case{"OtherCapacityIsNotMatched",
                      level_3,
                      [](const results& m) {
@@ -456,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct configuration_case {
     const char* name;
-    std::function<json(json)> fresh;  // the NEW result made from the BASE, level_3
+    std::function<json(json)> fresh;  // the NEW result made from the BASE, level_3 of 16 GB
     std::string difference;           // the line compare prints; empty: none
 };
 
@@ -466,10 +541,12 @@ class CompareConfiguration : public testing::TestWithParam<configuration_case> {
 
 // What differs in how the two ran, and only that, is printed: the warnings
 // follow from the run, the date and the load say when and under what load,
-// and warmup and the CPUs are how it ran.
+// and warmup and the CPUs are how it ran; the memory a system reports moves
+// a little between boots.
 TEST_P(CompareConfiguration, PrintsWhatDiffers) {
     const configuration_case& c = GetParam();
-    const json& base = made_results().level_3;
+    const json base = with_field(made_results().level_3,
+                                 json::json_pointer("/context/memory_bytes"), int64_t{16000000000});
     scratch_dir dir;
     process_result r = run_process({REDUZ_COMPARE, dir.write("base.json", one_line(base)),
                                     dir.write("new.json", one_line(c.fresh(base)))});
@@ -515,7 +592,19 @@ INSTANTIATE_TEST_SUITE_P(
                                            result["context"]["note"] = "a\nb\rc\x1b[2J";
                                            return result;
                                        },
-                                       "context note: absent against a\\nb\\rc\\x1b[2J"}),
+                                       "context note: absent against a\\nb\\rc\\x1b[2J"},
+                    configuration_case{"MemoryWithinOnePercentIsNoDifference",
+                                       [](json result) {
+                                           result["context"]["memory_bytes"] = 16100000000;
+                                           return result;
+                                       },
+                                       ""},
+                    configuration_case{"MemoryTwoPercentApartIsADifference",
+                                       [](json result) {
+                                           result["context"]["memory_bytes"] = 16400000000;
+                                           return result;
+                                       },
+                                       "context memory_bytes: 16000000000 against 16400000000"}),
     [](const testing::TestParamInfo<configuration_case>& info) {
         return std::string(info.param.name);
     });

@@ -1,6 +1,6 @@
 // The scripts as `make install` puts them below a prefix, run from there with
-// what they import: compare, and plot-sweep with a gnuplot of the test's
-// own.
+// what they import: compare, and plot-sweep and plot-profile with a gnuplot
+// of the test's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +31,13 @@ TEST(InstalledScripts, RunFromTheirPrefix) {
     EXPECT_EQ(plot.exit_status, 0) << plot.err;
     EXPECT_EQ(plot.out, "sweep.png\n");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"sweep.csv", "sweep.png"}));
+
+    scratch_dir runs;
+    run_reduz({"--level", "2", "--profile", runs.at("profile.csv")});
+    folder.files.write("profile.csv", read_file(runs.at("profile.csv")));
+    const process_result profile = folder.run({bin + "reduz-plot-profile", "profile.csv"});
+    EXPECT_EQ(profile.exit_status, 0) << profile.err;
+    EXPECT_EQ(profile.out, "profile.png\n");
 }
 
 }  // namespace

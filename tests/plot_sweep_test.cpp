@@ -43,10 +43,20 @@ const std::string& csv_sweep() {
     return sweep;
 }
 
-const std::string l1d_mark = "set arrow from 49152, graph 0";
-const std::string l1d_label = "\"L1d 48 KiB\" at 49152,";
-const std::string l2_label = "\"L2 2 MiB\" at 2097152,";
-const std::string l3_label = "\"L3 35.8 MiB\" at 37486592,";
+// Each cache marked where the working set, twice the peak, fills it.
+const std::string l1d_mark = "set arrow from 24576, graph 0";
+const std::string l1d_label = "\"L1d 48 KiB\" at 24576,";
+const std::string l2_label = "\"L2 2 MiB\" at 1048576,";
+const std::string l3_label = "\"L3 35.8 MiB\" at 18743296,";
+
+// The sweep whose levels 2 and 3 ran at the rates given.
+std::function<json(json)> at_rates(double level_2, double level_3) {
+    return [=](json sweep) {
+        sweep[0]["bytes_per_second"] = level_2;
+        sweep[1]["bytes_per_second"] = level_3;
+        return sweep;
+    };
+}
 
 struct plot_case {
     const char* name;
@@ -197,6 +207,24 @@ INSTANTIATE_TEST_SUITE_P(
                               {"set title \"GB/s of work against the longest term of the run\"\n"},
                               {" engine", " cop"},
                               ""},
+                    // Past the points the curve stays at the last one's
+                    // rate: a label where it is high goes to the bottom.
+                    plot_case{"LabelBelowAHighCurve",
+                              "sweep.json",
+                              {},
+                              0,
+                              {l1d_label + " graph 0.03 left"},
+                              {"graph 0.97"},
+                              "",
+                              at_rates(1e9, 4e9)},
+                    plot_case{"LabelAboveALowCurve",
+                              "sweep.json",
+                              {},
+                              0,
+                              {l1d_label + " graph 0.97 right"},
+                              {"graph 0.03"},
+                              "",
+                              at_rates(4e9, 1e8)},
                     plot_case{"JsonPeakThatIsNoLength",
                               "sweep.json",
                               {},

@@ -18,7 +18,9 @@ profile_watcher::~profile_watcher() {
     if (out_ != nullptr) std::fclose(out_);
 }
 
-void profile_watcher::before_run(const char*, int64_t) { std::fputs("step,head,length\n", out_); }
+void profile_watcher::before_run(const char*, int64_t length) {
+    std::fprintf(out_, "step,head,length\n0,,%" PRId64 "\n", length);
+}
 
 void profile_watcher::after_step(int64_t step, char head, const char*, int64_t length) {
     std::fprintf(out_, "%" PRId64 ",%c,%" PRId64 "\n", step, head, length);

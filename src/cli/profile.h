@@ -1,5 +1,6 @@
-// --profile FILE: a CSV with the header step,head,length and one row per
-// step, the head acted on ('(' for an unwrapping) and the length after it.
+// --profile FILE: a CSV with the header step,head,length, the row 0,,LENGTH
+// of the initial term, and one row per step, the head acted on ('(' for an
+// unwrapping) and the length after it.
 #pragma once
 
 #include <cstdio>
