@@ -103,13 +103,17 @@ std::vector<limit_case> limit_cases() {
          both,
          2,
          std::nullopt,
-         "--capacity: Value 0 not in range 1 to 9223372036854775807"},
+         "--capacity: \"0\" is out of range; --capacity takes BYTES, the length of the "
+         "longest term with its NUL, from 1 to the engine's largest (1073741824 for copy "
+         "and 4611686018427387902 for fast)"},
         {"CapacityNegative",
          {"--capacity", "-1"},
          both,
          2,
          std::nullopt,
-         "--capacity: Value -1 not in range 1 to 9223372036854775807"},
+         "--capacity: \"-1\" is out of range; --capacity takes BYTES, the length of the "
+         "longest term with its NUL, from 1 to the engine's largest (1073741824 for copy "
+         "and 4611686018427387902 for fast)"},
         {"CopyEngineAtItsLargest",
          {"--term", "SKKa", "--capacity", "1073741824"},
          {"copy"},
@@ -189,7 +193,7 @@ std::vector<limit_case> limit_cases() {
          {"bogus"},
          2,
          std::nullopt,
-         "--engine: bogus not in {copy,fast}"},
+         "--engine: \"bogus\" is no engine; --engine takes NAME, copy or fast"},
     };
 }
 
