@@ -7,9 +7,11 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_error.h"
 #include "cli/options.h"
 #include "reduz_process.h"
 #include "reports.h"
@@ -446,6 +448,36 @@ TEST(Cli, HelpGivesEveryOptionALine) {
         std::regex line("\n  (-h,)?" + option + "( [A-Za-z|]+)? +[a-z][^\n]+\n");
         EXPECT_TRUE(std::regex_search(r.out, line)) << option;
     }
+}
+
+// --help fits a terminal of 80 columns.
+TEST(Cli, HelpFitsEightyColumns) {
+    const process_result r = run_reduz({"--help"});
+    EXPECT_EQ(r.exit_status, 0);
+    std::istringstream lines(r.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); count++) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_GE(count, 30);
+}
+
+// --help lists the exit statuses one a line, in order: those of the table,
+// then the signal's.
+TEST(Cli, HelpListsTheExitStatusesInOrder) {
+    const std::string help = run_reduz({"--help"}).out;
+    const size_t start = help.find("\nExit status:\n");
+    ASSERT_NE(start, std::string::npos) << help;
+    const std::string block = help.substr(start, help.find("\n\n", start + 1) - start);
+    std::vector<std::string> listed;
+    const std::regex status_line("\n  ([0-9]+(?:\\+N)?) +[a-z-]");
+    for (std::sregex_iterator it(block.begin(), block.end(), status_line), end; it != end; ++it)
+        listed.push_back((*it)[1]);
+    std::vector<std::string> expected;
+    for (const exit_status_meaning& e : exit_statuses) {
+        if (!expected.empty()) EXPECT_LT(std::stoi(expected.back()), e.status);
+        expected.push_back(std::to_string(e.status));
+    }
+    expected.push_back("128+N");
+    EXPECT_EQ(listed, expected) << block;
 }
 
 // A value that each option takes in a run, for the options that exclude

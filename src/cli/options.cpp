@@ -46,44 +46,84 @@ const exclusion exclusions[] = {
     {"--progress", {"--trace"}, "the trace's lines would break the progress line"},
 };
 
+// The width of --help, which fits a terminal of 80 columns.
+constexpr size_t help_width = 80;
+
+// Where the descriptions of --help's options start.
+constexpr size_t help_column = 22;
+
+// The text in lines of at most `width` columns, broken at blanks, each line
+// after the first opened by `indent`, which the width leaves aside; a word
+// longer than a line stands alone.
+std::string wrapped(std::string_view text, size_t width, const std::string& indent = "") {
+    std::string lines;
+    size_t line_start = 0;
+    while (!text.empty()) {
+        const size_t word_end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, word_end);
+        const bool opens_line = lines.size() == line_start;
+        if (!opens_line && lines.size() - line_start + 1 + word.size() > width) {
+            lines += "\n" + indent;
+            line_start = lines.size();
+        } else if (!opens_line) {
+            lines += ' ';
+        }
+        lines += word;
+        text.remove_prefix(std::min(word_end + 1, text.size()));
+    }
+    return lines;
+}
+
+// An exit status's line of --help: the status, then what it means.
+std::string exit_status_line(const std::string& status, const char* meaning) {
+    const std::string head = "  " + status + std::string(7 - status.size(), ' ');
+    return head + wrapped(meaning, help_width - head.size(), std::string(head.size(), ' ')) + "\n";
+}
+
 // The footer of --help: the exclusions with their reasons, the exit
-// statuses and the kernel-set variable.
+// statuses, one a line, and the kernel-set variable.
 std::string help_footer() {
     std::string footer;
     for (const exclusion& e : exclusions) {
         const size_t n = e.excluded.size();
-        footer += std::string(e.option) + (n == 1   ? " takes no "
-                                           : n == 2 ? " takes neither "
-                                                    : " takes none of ");
+        std::string line = std::string(e.option) + (n == 1   ? " takes no "
+                                                    : n == 2 ? " takes neither "
+                                                             : " takes none of ");
         for (size_t i = 0; i < n; i++)
-            footer += (i == 0       ? ""
-                       : n == 2     ? " nor "
-                       : i + 1 == n ? " and "
-                                    : ", ") +
-                      std::string(e.excluded[i]);
-        footer += ": " + std::string(e.reason) + ".\n";
+            line += (i == 0       ? ""
+                     : n == 2     ? " nor "
+                     : i + 1 == n ? " and "
+                                  : ", ") +
+                    std::string(e.excluded[i]);
+        footer += wrapped(line + ": " + e.reason + ".", help_width - 2, "  ") + "\n";
     }
-    footer += "Exit status:";
+    footer += "\nExit status:\n";
     for (const exit_status_meaning& e : exit_statuses)
-        footer += " " + std::to_string(e.status) + " " + e.meaning +
-                  (&e == std::end(exit_statuses) - 1 ? "." : ",");
-    footer += "\nEnvironment: REDUZ_KERNEL_SET=NAME forces a kernel set (";
+        footer += exit_status_line(std::to_string(e.status), e.meaning);
+    footer +=
+        exit_status_line(std::to_string(exit_by_signal.status) + "+N", exit_by_signal.meaning);
+    std::string environment = "Environment: REDUZ_KERNEL_SET=NAME forces a kernel set (";
     for (size_t i = 0; i < kernel_sets.size(); i++)
-        footer += (i == 0                        ? ""
-                   : i + 1 == kernel_sets.size() ? " or "
-                                                 : ", ") +
-                  std::string(kernel_sets[i]->name);
-    footer += "; --list-kernel-sets lists those this CPU runs); REDUZ_COPY_PATH is its old name.";
-    return footer;
+        environment += (i == 0                        ? ""
+                        : i + 1 == kernel_sets.size() ? " or "
+                                                      : ", ") +
+                       std::string(kernel_sets[i]->name);
+    environment +=
+        "; --list-kernel-sets lists those this CPU runs); REDUZ_COPY_PATH is its old name.";
+    return footer + "\n" + wrapped(environment, help_width);
 }
 
-// Help with one line an option: its name, the name of its value and what it
-// does, without the list of the options it excludes.
+// Help with one line an option, wrapped to the width: its name, the name of
+// its value and what it does, without the list of the options it excludes.
 class one_line_formatter : public CLI::Formatter {
   public:
-    one_line_formatter() { column_width(22); }
+    one_line_formatter() { column_width(help_column); }
     std::string make_option_opts(const CLI::Option* opt) const override {
         return opt->get_type_size() == 0 ? "" : " " + opt->get_type_name();
+    }
+    // CLI11 indents every line after a newline to the column.
+    std::string make_option_desc(const CLI::Option* opt) const override {
+        return wrapped(opt->get_description(), help_width - help_column);
     }
 };
 
