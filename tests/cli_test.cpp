@@ -473,7 +473,9 @@ TEST(Cli, HelpListsTheExitStatusesInOrder) {
         listed.push_back((*it)[1]);
     std::vector<std::string> expected;
     for (const exit_status_meaning& e : exit_statuses) {
-        if (!expected.empty()) EXPECT_LT(std::stoi(expected.back()), e.status);
+        if (!expected.empty()) {
+            EXPECT_LT(std::stoi(expected.back()), e.status);
+        }
         expected.push_back(std::to_string(e.status));
     }
     expected.push_back("128+N");
