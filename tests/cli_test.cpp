@@ -482,6 +482,29 @@ TEST(Cli, HelpListsTheExitStatusesInOrder) {
     EXPECT_EQ(listed, expected) << block;
 }
 
+// The bash completion names every option of --help, bash reads it, and it
+// completes the options and the engines' names.
+TEST(Cli, TheBashCompletionCompletesTheOptions) {
+    const process_result script = run_reduz({"--completion", "bash"});
+    ASSERT_EQ(script.exit_status, 0) << script.err;
+    for (const std::string& option : option_names())
+        EXPECT_NE(script.out.find(" " + option + " "), std::string::npos) << option;
+    scratch_dir dir;
+    const std::string path = dir.write("reduz", script.out);
+    EXPECT_EQ(run_process({"/bin/bash", "-n", path}).exit_status, 0);
+    const auto completed = [&](const std::string& words) {
+        return run_process({"/bin/bash", "-c",
+                            "source \"$0\"; COMP_WORDS=(" + words +
+                                "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _reduz; "
+                                "echo \"${COMPREPLY[*]}\"",
+                            path})
+            .out;
+    };
+    EXPECT_EQ(completed("reduz --term K --engine ''"), "copy fast\n");
+    EXPECT_EQ(completed("reduz --le"), "--level\n");
+    EXPECT_EQ(completed("reduz --level ''"), "\n");
+}
+
 // A value that each option takes in a run, for the options that exclude
 // each other.
 const std::map<std::string, std::vector<std::string>> option_samples = {

@@ -218,19 +218,72 @@ std::vector<std::string> engine_words() {
     return {names.begin(), names.end()};
 }
 
-// What an option's value is, by the option's long name, as its refusals say
-// it after the value's name: "--repeat takes N, a number of runs from 1 to
-// 1000000 (every time is kept)".
-using values_taken = std::map<std::string, std::string>;
+// What an option's value is, as its refusals say it after the value's name
+// ("--repeat takes N, a number of runs from 1 to 1000000 (every time is
+// kept)") and as the shell completes it.
+struct value_taken {
+    std::string what;
+    std::vector<std::string> choices;  // the values it takes, where they are few
+    bool is_path = false;
+};
+
+// By the option's long name.
+using values_taken = std::map<std::string, value_taken>;
 
 // Adds the option `name` with a value, named type_name in --help, that is
 // what `what` says.
 template <typename T>
 CLI::Option* add_value_option(CLI::App& app, values_taken& taken, const std::string& name, T& value,
                               const std::string& help, const std::string& type_name,
-                              const std::string& what) {
-    taken[name] = type_name + ", " + what;
+                              const std::string& what, std::vector<std::string> choices = {},
+                              bool is_path = false) {
+    taken[name] = {type_name + ", " + what, std::move(choices), is_path};
     return app.add_option(name, value, help)->type_name(type_name);
+}
+
+// The shells whose completion --completion writes.
+const std::vector<std::string> completion_shells = {"bash"};
+
+// A check that the text is one of the choices.
+CLI::Validator choice_check(const std::vector<std::string>& choices, const std::string& noun) {
+    return CLI::Validator(
+        [=](std::string& text) {
+            return std::find(choices.begin(), choices.end(), text) != choices.end()
+                       ? std::string()
+                       : ::quoted(text) + " is no " + noun;
+        },
+        "");
+}
+
+// The bash script that completes the options of app and their values as
+// `taken` has them: the choices of an option that has them, a path where
+// the value is one.
+std::string bash_completion(const CLI::App& app, const values_taken& taken) {
+    std::string names, cases;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_snames()) names += " -" + name;
+        for (const std::string& name : option->get_lnames()) names += " --" + name;
+        const auto value = taken.find(option->get_name());
+        if (value == taken.end()) continue;
+        std::string choices;
+        for (const std::string& choice : value->second.choices) choices += " " + choice;
+        cases +=
+            "    " + option->get_name() + ") " +
+            (value->second.is_path ? "compopt -o filenames; COMPREPLY=($(compgen -f -- \"$cur\"))"
+             : choices.empty()
+                 ? std::string("COMPREPLY=()")
+                 : "COMPREPLY=($(compgen -W '" + choices.substr(1) + "' -- \"$cur\"))") +
+            " ;;\n";
+    }
+    return "# The bash completion of reduz, as reduz --completion bash writes it.\n"
+           "_reduz() {\n"
+           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+           "    case $prev in\n" +
+           cases + "    *) COMPREPLY=($(compgen -W '" + names.substr(1) +
+           "' -- \"$cur\")) ;;\n"
+           "    esac\n"
+           "}\n"
+           "complete -F _reduz reduz\n";
 }
 
 // What the options are read into before they become the plan.
@@ -241,6 +294,7 @@ struct option_values {
     std::string replicas;
     int64_t max_steps = 0;
     std::string sweep;
+    std::string completion_shell;
 };
 
 // The command line's options, bound to where their values go, with what
@@ -268,11 +322,11 @@ void define_options(CLI::App& app, cli_options& options, option_values& values,
                      "the term to reduce");
     add_value_option(app, taken, "--file", options.file_path,
                      "reduce the term in PATH (- for standard input), less one trailing newline",
-                     "PATH", "the file of the term, or - for standard input")
+                     "PATH", "the file of the term, or - for standard input", {}, true)
         ->check(non_empty_path());
     add_value_option(app, taken, "--engine", values.engine,
                      "reduce with the engine NAME: copy, the benchmark's (the default), or fast",
-                     "NAME", listed(engine_words(), " or "))
+                     "NAME", listed(engine_words(), " or "), engine_words())
         ->check(engine_check());
     std::vector<std::string> largest_capacities;
     for (const std::string& name : engine_words())
@@ -292,7 +346,7 @@ void define_options(CLI::App& app, cli_options& options, option_values& values,
     app.add_flag("--trace", options.trace, "write every term, as STEP<TAB>TERM, to standard error");
     add_value_option(app, taken, "--profile", options.profile_path,
                      "write step,head,length of every step to the CSV FILE", "FILE",
-                     "the path of the CSV to write")
+                     "the path of the CSV to write", {}, true)
         ->check(non_empty_path());
     app.add_flag("--progress", options.progress, "show the run's progress on standard error");
     add_value_option(
@@ -317,6 +371,10 @@ void define_options(CLI::App& app, cli_options& options, option_values& values,
                      "LIST", "levels and ranges of levels, such as 2-20:2,30-100:10,500");
     app.add_flag("--verify", options.plan.verify,
                  "check the run against the other engine's run of the same term");
+    add_value_option(app, taken, "--completion", values.completion_shell,
+                     "write the completion of the options for SHELL and exit", "SHELL",
+                     listed(completion_shells, " or "), completion_shells)
+        ->check(choice_check(completion_shells, "shell whose completion reduz writes"));
     for (const exclusion& e : exclusions)
         for (const char* excluded : e.excluded) app.get_option(e.option)->excludes(excluded);
 }
@@ -512,7 +570,7 @@ std::string parse_refusal(const CLI::App& app, const values_taken& taken) {
         if (option == nullptr) return e.what();
         const std::string name = option->get_name();
         if (option->get_items_expected_max() == 0) return name + " is a flag and takes no value";
-        const std::string& what = taken.at(name);
+        const std::string& what = taken.at(name).what;
         if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr)
             return std::string(e.what()) + "; " + name + " takes " + what;
         if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr)
@@ -543,6 +601,12 @@ parsed_command_line parse_options(int argc, char** argv) {
     } catch (const CLI::ParseError&) {
         report_error(parse_refusal(app, taken));
         parsed.exit_status = exit_bad_input;
+        return parsed;
+    }
+    if (app.count("--completion") > 0) {
+        std::fputs(bash_completion(app, taken).c_str(), stdout);
+        check_written(stdout);
+        parsed.exit_status = exit_ok;
         return parsed;
     }
     run_plan& plan = options.plan;
