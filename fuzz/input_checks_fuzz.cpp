@@ -34,11 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (check_parentheses(text.data(), static_cast<int64_t>(size)) != offset) std::abort();
 
     const bool has_nul = text.find('\0') != std::string_view::npos;
-    const int32_t length = static_cast<int32_t>(size);
-    for (int32_t capacity : {length, length + 1, 64}) {
-        const bool bad = size >= static_cast<size_t>(capacity) || has_nul || offset >= 0;
-        if (term_text_fault(text, capacity).has_value() != bad) std::abort();
-    }
+    if (term_text_fault(text).has_value() != (has_nul || offset >= 0)) std::abort();
 
     const std::string_view kept = without_line_end(text);
     const std::string_view dropped = text.substr(kept.size());

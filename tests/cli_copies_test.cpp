@@ -128,8 +128,10 @@ TEST_P(CliCopiesRefused, NothingRuns) {
 }
 
 std::string not_copies(const std::string& text) {
-    return "--copies: Value " + text + " is neither a number of copies from 1 to " +
-           std::to_string(cpus) + " \\(the CPUs this process may use\\) nor all";
+    return "--copies: \"" + text +
+           "\" is no number of copies; --copies takes N\\|all, a number "
+           "of copies from 1 to " +
+           std::to_string(cpus) + " \\(the CPUs this process may use\\), or all, one a CPU";
 }
 
 // The largest level of the built-in family whose longest term and its NUL
@@ -180,8 +182,14 @@ std::vector<refusal_case> refusal_cases() {
          2,
          "--copies: 2 copies touch more than 2\\^63 - 1 bytes, each more than 2\\^63 - 1, and "
          "[0-9]+ bytes of memory are available"},
-        {"WithTrace", {"--copies", "2", "--trace"}, 2, "--trace excludes --copies"},
-        {"WithProfile", {"--copies", "2", "--profile", "p.csv"}, 2, "--profile excludes --copies"},
+        {"WithTrace",
+         {"--copies", "2", "--trace"},
+         2,
+         "--copies and --trace do not go together: they would be timed with the runs"},
+        {"WithProfile",
+         {"--copies", "2", "--profile", "p.csv"},
+         2,
+         "--copies and --profile do not go together: they would be timed with the runs"},
         // Not a refusal: every copy reaches the capacity at the same step.
         {"CapacityStop",
          {"--term", "DYSI(YS)", "--capacity", "4096", "--copies", "2"},

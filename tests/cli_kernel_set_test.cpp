@@ -115,7 +115,7 @@ TEST(CliKernelSet, TheCommandLineIsAnsweredFirst) {
     EXPECT_EQ(run_reduz({"--version"}, "", bogus).out, "reduz " REDUZ_VERSION "\n");
     EXPECT_EQ(run_reduz({"--list-kernel-sets"}, "", bogus).out, listing());
     EXPECT_EQ(run_reduz({"--bogus"}, "", bogus).err,
-              "reduz: error: The following argument was not expected: --bogus\n");
+              "reduz: error: unknown option \"--bogus\" (reduz --help lists the options)\n");
 }
 
 // A plain set names its own kernels; the sized set's choice is measured

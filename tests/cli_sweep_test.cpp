@@ -190,15 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--sweep", "1,7", "--capacity", "859"},
                      "--sweep: level 7 is out of range: with a capacity of 859 bytes the levels "
                      "run from 1 to 6"},
-        refusal_case{"WithLevel", {"--sweep", "2", "--level", "3"}, "--level excludes --sweep"},
-        refusal_case{"WithTerm", {"--sweep", "2", "--term", "K"}, "--term excludes --sweep"},
-        refusal_case{"WithFile", {"--sweep", "2", "--file", "-"}, "--file excludes --sweep"},
-        refusal_case{"WithTrace", {"--sweep", "2", "--trace"}, "--trace excludes --sweep"},
+        refusal_case{
+            "WithLevel",
+            {"--sweep", "2", "--level", "3"},
+            "--sweep and --level do not go together: the sweep runs the levels of its list"},
+        refusal_case{
+            "WithTerm",
+            {"--sweep", "2", "--term", "K"},
+            "--sweep and --term do not go together: the sweep runs the levels of its list"},
+        refusal_case{
+            "WithFile",
+            {"--sweep", "2", "--file", "-"},
+            "--sweep and --file do not go together: the sweep runs the levels of its list"},
+        refusal_case{"WithTrace",
+                     {"--sweep", "2", "--trace"},
+                     "--sweep and --trace do not go together: they would be timed with the runs"},
         refusal_case{"WithProfile",
                      {"--sweep", "2", "--profile", "/nonexistent/p.csv"},
-                     "--profile excludes --sweep"},
+                     "--sweep and --profile do not go together: they would be timed with the runs"},
         refusal_case{
-            "WithMaxSteps", {"--sweep", "2", "--max-steps", "5"}, "--max-steps excludes --sweep"}),
+            "WithMaxSteps",
+            {"--sweep", "2", "--max-steps", "5"},
+            "--sweep and --max-steps do not go together: a level cut short is not its run"}),
     [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
 
 // A list of more levels than a sweep runs is counted before its levels are

@@ -7,9 +7,11 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_error.h"
 #include "cli/options.h"
 #include "reduz_process.h"
 #include "reports.h"
@@ -144,17 +146,30 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt,
                  "cannot write \"/dev/full\": No space left on device"},
         // An empty path names no file, for the profile as for the term.
-        cli_case{"EmptyProfilePath",
-                 {"--term", "K", "--profile", ""},
+        cli_case{
+            "EmptyProfilePath",
+            {"--term", "K", "--profile", ""},
+            "",
+            "",
+            2,
+            std::nullopt,
+            "--profile: the path is empty; --profile takes FILE, the path of the CSV to write"},
+        cli_case{"EmptyFilePath",
+                 {"--file", ""},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "--profile: the path is empty"},
-        cli_case{
-            "EmptyFilePath", {"--file", ""}, "", "", 2, std::nullopt, "--file: the path is empty"},
-        cli_case{
-            "EmptyLevel", {"--level", ""}, "", "", 2, std::nullopt, "--level: the value is empty"},
+                 "--file: the path is empty; --file takes PATH, the file of the term, or - for "
+                 "standard input"},
+        cli_case{"EmptyLevel",
+                 {"--level", ""},
+                 "",
+                 "",
+                 2,
+                 std::nullopt,
+                 "--level: the value is empty; --level takes N, a level of T(N) from 1 to the "
+                 "largest that fits the capacity (2539 at the default)"},
         // Every count is decimal: a leading 0 is no octal, 0x no hex. YI
         // comes back to itself every 3 steps: after 10 it is I(YI), after 8
         // (octal 010) (YI).
@@ -172,35 +187,38 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  2,
                  std::nullopt,
-                 "--capacity: Value 0x100 is not a decimal number"},
+                 "--capacity: \"0x100\" is not a whole number; --capacity takes BYTES, the length "
+                 "of the longest term with its NUL, from 1 to the engine's largest (1073741824 "
+                 "for copy and 4611686018427387902 for fast)"},
         cli_case{"TwoTerms",
                  {"--level", "3", "--term", "K"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "--level excludes --term"},
+                 "--level and --term do not go together: one term a run"},
         cli_case{"RepeatWithTrace",
                  {"--repeat", "2", "--trace"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "--trace excludes --repeat"},
+                 "--repeat and --trace do not go together: they would be timed with the runs"},
         cli_case{"UnknownOption",
                  {"--bogus"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "The following argument was not expected: --bogus"},
+                 "unknown option \"--bogus\" (reduz --help lists the options)"},
         cli_case{"NegativeMaxSteps",
                  {"--max-steps", "-1"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "--max-steps: Value -1 not in range 0 to 9223372036854775807"},
+                 "--max-steps: \"-1\" is out of range; --max-steps takes N, a number of steps "
+                 "from 0 to 9223372036854775807"},
         // A number beyond int64_t is refused, not taken as the largest one.
         cli_case{"MaxStepsJustBeyondInt64",
                  {"--term", "YI", "--max-steps", "9223372036854775808"},
@@ -208,14 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  2,
                  std::nullopt,
-                 "--max-steps: Value 9223372036854775808 not in range 0 to 9223372036854775807"},
+                 "--max-steps: \"9223372036854775808\" is out of range; --max-steps takes N, a "
+                 "number of steps from 0 to 9223372036854775807"},
         cli_case{"MaxStepsFarBeyondInt64",
                  {"--term", "YI", "--max-steps", "99999999999999999999"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "--max-steps: Value 99999999999999999999 not in range 0 to 9223372036854775807"},
+                 "--max-steps: \"99999999999999999999\" is out of range; --max-steps takes N, a "
+                 "number of steps from 0 to 9223372036854775807"},
         cli_case{"MaxStepsLargest",
                  {"--term", "Kab", "--max-steps", "9223372036854775807"},
                  "",
@@ -229,21 +249,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  2,
                  std::nullopt,
-                 "--repeat: Value 0 not in range 1 to 1000000, as every time is kept"},
+                 "--repeat: \"0\" is out of range; --repeat takes N, a number of runs from 1 to "
+                 "1000000 (every time is kept)"},
         cli_case{"RepeatBeyondInt",
                  {"--repeat", "99999999999"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "--repeat: Value 99999999999 not in range 1 to 1000000, as every time is kept"},
+                 "--repeat: \"99999999999\" is out of range; --repeat takes N, a number of runs "
+                 "from 1 to 1000000 (every time is kept)"},
         cli_case{"RepeatAboveTheLargest",
                  {"--repeat", "1000001"},
                  "",
                  "",
                  2,
                  std::nullopt,
-                 "--repeat: Value 1000001 not in range 1 to 1000000, as every time is kept"}),
+                 "--repeat: \"1000001\" is out of range; --repeat takes N, a number of runs from "
+                 "1 to 1000000 (every time is kept)"}),
     [](const testing::TestParamInfo<cli_case>& info) { return std::string(info.param.name); });
 
 struct atom_warning_case {
@@ -339,6 +362,89 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<atom_warning_case>& info) {
         return std::string(info.param.name);
     });
+
+struct refusal_case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* err;  // the message after "reduz: error: "
+};
+
+std::ostream& operator<<(std::ostream& out, const refusal_case& c) { return out << c.name; }
+
+class CliRefusal : public testing::TestWithParam<refusal_case> {};
+
+// Each kind of command line that the parser refuses, in the program's words:
+// the option named, with what it takes; an unknown option pointed to --help
+// and to the option nearest its name.
+TEST_P(CliRefusal, SaysWhatTheOptionTakes) {
+    const refusal_case& c = GetParam();
+    const process_result r = run_reduz(c.args);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "reduz: error: "s + c.err + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CliRefusal,
+    testing::Values(
+        refusal_case{"Misspelt",
+                     {"--levle", "5"},
+                     "unknown option \"--levle\"; did you mean --level? (reduz --help lists the "
+                     "options)"},
+        refusal_case{"MisspeltWithItsValue",
+                     {"--term", "K", "--repeta=3"},
+                     "unknown option \"--repeta=3\"; did you mean --repeat? (reduz --help lists "
+                     "the options)"},
+        refusal_case{"OneDashTooMany",
+                     {"---json"},
+                     "unknown option \"---json\"; did you mean --json? (reduz --help lists the "
+                     "options)"},
+        refusal_case{"NothingNear",
+                     {"--bogus"},
+                     "unknown option \"--bogus\" (reduz --help lists the options)"},
+        refusal_case{
+            "ShortOption", {"-x"}, "unknown option \"-x\" (reduz --help lists the options)"},
+        refusal_case{"UnknownOptionWithControlBytes",
+                     {"--\x1b[2J"},
+                     "unknown option \"--\\x1b[2J\" (reduz --help lists the options)"},
+        refusal_case{"Argument",
+                     {"--term", "K", "Kab"},
+                     "unexpected argument \"Kab\": reduz takes options alone (reduz --help lists "
+                     "them)"},
+        refusal_case{"ArgumentAfterTheEndOfOptions",
+                     {"--term", "K", "--", "--json"},
+                     "unexpected argument \"--json\": reduz takes options alone (reduz --help "
+                     "lists them)"},
+        refusal_case{"NoValue",
+                     {"--level"},
+                     "--level needs a value: N, a level of T(N) from 1 to the largest that fits "
+                     "the capacity (2539 at the default)"},
+        refusal_case{
+            "NoTerm", {"--json", "--term"}, "--term needs a value: TEXT, the term to reduce"},
+        refusal_case{"TwoValues",
+                     {"--engine", "copy", "--engine=fast"},
+                     "--engine is given more than once; it takes one NAME, copy or fast"},
+        refusal_case{"NotAWholeNumber",
+                     {"--level", "0x10"},
+                     "--level: \"0x10\" is not a whole number; --level takes N, a level of T(N) "
+                     "from 1 to the largest that fits the capacity (2539 at the default)"},
+        refusal_case{"AnOptionForAValue",
+                     {"--warmup", "--json"},
+                     "--warmup: \"--json\" is not a whole number; --warmup takes N, a number of "
+                     "untimed runs from 0 to 1000000"},
+        refusal_case{"NoEngine",
+                     {"--engine", "Fast"},
+                     "--engine: \"Fast\" is no engine; --engine takes NAME, copy or fast"},
+        refusal_case{"FlagWithAValue", {"--json=K"}, "--json is a flag and takes no value"},
+        refusal_case{"Excluded",
+                     {"--level", "3", "--sweep", "2"},
+                     "--level and --sweep do not go together: the sweep runs the levels of its "
+                     "list"},
+        refusal_case{"ExcludedTheOtherWayRound",
+                     {"--sweep", "2", "--level", "3"},
+                     "--sweep and --level do not go together: the sweep runs the levels of its "
+                     "list"}),
+    [](const testing::TestParamInfo<refusal_case>& info) { return std::string(info.param.name); });
 
 // Ka(x...x) reduces to a in one step: a term of exactly the buffer's size
 // has no room for its NUL, one byte less fits, whatever line end follows.
@@ -436,6 +542,61 @@ TEST(Cli, HelpGivesEveryOptionALine) {
         std::regex line("\n  (-h,)?" + option + "( [A-Za-z|]+)? +[a-z][^\n]+\n");
         EXPECT_TRUE(std::regex_search(r.out, line)) << option;
     }
+}
+
+// --help fits a terminal of 80 columns.
+TEST(Cli, HelpFitsEightyColumns) {
+    const process_result r = run_reduz({"--help"});
+    EXPECT_EQ(r.exit_status, 0);
+    std::istringstream lines(r.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); count++) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_GE(count, 30);
+}
+
+// --help lists the exit statuses one a line, in order: those of the table,
+// then the signal's.
+TEST(Cli, HelpListsTheExitStatusesInOrder) {
+    const std::string help = run_reduz({"--help"}).out;
+    const size_t start = help.find("\nExit status:\n");
+    ASSERT_NE(start, std::string::npos) << help;
+    const std::string block = help.substr(start, help.find("\n\n", start + 1) - start);
+    std::vector<std::string> listed;
+    const std::regex status_line("\n  ([0-9]+(?:\\+N)?) +[a-z-]");
+    for (std::sregex_iterator it(block.begin(), block.end(), status_line), end; it != end; ++it)
+        listed.push_back((*it)[1]);
+    std::vector<std::string> expected;
+    for (const exit_status_meaning& e : exit_statuses) {
+        if (!expected.empty()) {
+            EXPECT_LT(std::stoi(expected.back()), e.status);
+        }
+        expected.push_back(std::to_string(e.status));
+    }
+    expected.push_back("128+N");
+    EXPECT_EQ(listed, expected) << block;
+}
+
+// The bash completion names every option of --help, bash reads it, and it
+// completes the options and the engines' names.
+TEST(Cli, TheBashCompletionCompletesTheOptions) {
+    const process_result script = run_reduz({"--completion", "bash"});
+    ASSERT_EQ(script.exit_status, 0) << script.err;
+    for (const std::string& option : option_names())
+        EXPECT_NE(script.out.find(" " + option + " "), std::string::npos) << option;
+    scratch_dir dir;
+    const std::string path = dir.write("reduz", script.out);
+    EXPECT_EQ(run_process({"/bin/bash", "-n", path}).exit_status, 0);
+    const auto completed = [&](const std::string& words) {
+        return run_process({"/bin/bash", "-c",
+                            "source \"$0\"; COMP_WORDS=(" + words +
+                                "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _reduz; "
+                                "echo \"${COMPREPLY[*]}\"",
+                            path})
+            .out;
+    };
+    EXPECT_EQ(completed("reduz --term K --engine ''"), "copy fast\n");
+    EXPECT_EQ(completed("reduz --le"), "--level\n");
+    EXPECT_EQ(completed("reduz --level ''"), "\n");
 }
 
 // A value that each option takes in a run, for the options that exclude

@@ -16,17 +16,23 @@ struct exit_status_meaning {
     const char* meaning;
 };
 
-// Every exit status with what it means, in the order --help gives them.
+// Every exit status the program returns with what it means, in order, as
+// --help gives them.
 inline constexpr exit_status_meaning exit_statuses[] = {
     {exit_ok, "the term was reduced as far as it goes (done, no-rule, missing-items)"},
-    {exit_limited, "--max-steps was reached"},
     {exit_failed,
-     "the run could not finish (a step would not fit the buffer, not enough memory, a term's "
-     "text that cannot be held, a figure past what the record counts, or the profile or a "
-     "report could not be written)"},
+     "the run could not finish (a step would make a term past the capacity, not enough "
+     "memory, a term's text that cannot be held, a figure past what the record counts, or the "
+     "profile or a report could not be written)"},
     {exit_bad_input, "bad input: a term, file, option or kernel set refused before any run"},
+    {exit_limited, "--max-steps was reached"},
     {exit_check_failed, "the record of the run failed its check"},
 };
+
+// The status of a run ended by a signal, after the program's own, as --help
+// gives it.
+inline constexpr exit_status_meaning exit_by_signal = {
+    128, "the run was ended by signal N (130 for SIGINT, 143 for SIGTERM)"};
 
 // An error that ends the program with the message and the exit status.
 struct cli_error : std::runtime_error {

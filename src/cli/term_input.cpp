@@ -90,6 +90,13 @@ void warn_of_unlikely_atoms(std::string_view term) {
     }
 }
 
+// Refuses a text that does not fit the plan's capacity, holds a NUL or does
+// not balance.
+void refuse_text(const run_plan& plan, std::string_view text) {
+    refuse_fault(term_fit_fault(plan.engine, static_cast<int64_t>(text.size()), plan.capacity));
+    refuse_fault(term_text_fault(text));
+}
+
 }  // namespace
 
 void load_term(cli_options& options) {
@@ -97,10 +104,10 @@ void load_term(cli_options& options) {
     switch (options.source) {
         case term_source::builtin:
         case term_source::level:
-            refuse_fault(term_fit_fault(level_length(*level_of(plan)), plan.capacity));
+            refuse_fault(term_fit_fault(plan.engine, level_length(*level_of(plan)), plan.capacity));
             return;
         case term_source::text:
-            refuse_fault(term_text_fault(std::get<std::string>(plan.term), plan.capacity));
+            refuse_text(plan, std::get<std::string>(plan.term));
             warn_of_unlikely_atoms(std::get<std::string>(plan.term));
             return;
         case term_source::file: {
@@ -111,7 +118,7 @@ void load_term(cli_options& options) {
                 read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2, holder,
                           holder == nullptr ? 0 : this_machine().memory_to_be_had());
             bytes.resize(without_line_end(bytes).size());
-            refuse_fault(term_text_fault(bytes, plan.capacity));
+            refuse_text(plan, bytes);
             warn_of_unlikely_atoms(bytes);
             plan.term = std::move(bytes);
             return;

@@ -94,6 +94,10 @@ constexpr engine_traits engines[] = {
      .buffers = copy_buffers,
      .largest_capacity = largest_copy_capacity,
      .largest_reason = "its positions are 32-bit",
+     .past_capacity =
+         [](int64_t capacity) {
+             return "does not fit the " + std::to_string(capacity) + "-byte buffer with its NUL";
+         },
      .copies_whole_term = true,
      .holds = nullptr,
      .checked_by = engine_kind::fast,
@@ -106,6 +110,11 @@ constexpr engine_traits engines[] = {
      .buffers = 0,
      .largest_capacity = largest_fast_capacity,
      .largest_reason = "the lengths a step computes stay within 63 bits",
+     .past_capacity =
+         [](int64_t capacity) {
+             return "is longer with its NUL than the " + std::to_string(capacity) +
+                    " bytes that the fast engine's capacity allows a term";
+         },
      .copies_whole_term = false,
      .holds = &fast_memory,
      .checked_by = engine_kind::copy,
@@ -124,6 +133,11 @@ static_assert([] {
 }  // namespace
 
 const engine_traits& traits_of(engine_kind engine) { return engines[static_cast<int>(engine)]; }
+
+std::optional<std::string> term_fit_fault(engine_kind engine, int64_t length, int64_t capacity) {
+    if (length < capacity) return std::nullopt;
+    return "the term " + traits_of(engine).past_capacity(capacity);
+}
 
 std::vector<std::string_view> engine_names() {
     std::vector<std::string_view> names;

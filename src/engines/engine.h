@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,9 +44,12 @@ struct engine_traits {
     int buffers;
     int64_t largest_capacity;    // the largest capacity its positions and its record take
     const char* largest_reason;  // why it is the largest
-    bool copies_whole_term;      // whether every step writes the whole term again
-    const held_memory* holds;    // null for an engine that holds nothing beyond its buffers
-    engine_kind checked_by;      // the engine that checks its runs (--verify)
+    // What a term longer than the capacity with its NUL does: "does not fit
+    // the 64-byte buffer with its NUL".
+    std::string (*past_capacity)(int64_t capacity);
+    bool copies_whole_term;    // whether every step writes the whole term again
+    const held_memory* holds;  // null for an engine that holds nothing beyond its buffers
+    engine_kind checked_by;    // the engine that checks its runs (--verify)
     // The steps of the untimed run that settles the engine before timed
     // runs: enough to bring its code and its memory in; none for
     // the whole run.
@@ -57,6 +61,10 @@ struct engine_traits {
 const engine_traits& traits_of(engine_kind engine);
 
 inline const char* engine_name(engine_kind engine) { return traits_of(engine).name; }
+
+// Why the engine refuses a term of `length` bytes at the capacity: it does
+// not fit with its NUL; none when it fits.
+std::optional<std::string> term_fit_fault(engine_kind engine, int64_t length, int64_t capacity);
 
 // Every engine's name, in the table's order.
 std::vector<std::string_view> engine_names();

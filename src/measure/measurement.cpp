@@ -12,12 +12,11 @@
 namespace {
 
 // Throws the error of a run that stopped for want of room.
-void check_room(const run_record& rec, int64_t capacity) {
+void check_room(const run_record& rec, const run_plan& plan) {
     if (rec.stop != stop_reason::capacity) return;
     throw std::runtime_error("step " + std::to_string(rec.steps + 1) + " would make a term of " +
-                             std::to_string(rec.refused_length) +
-                             " bytes, which does not fit the " + std::to_string(capacity) +
-                             "-byte buffer with its NUL");
+                             std::to_string(rec.refused_length) + " bytes, which " +
+                             traits_of(plan.engine).past_capacity(plan.capacity));
 }
 
 }  // namespace
@@ -86,7 +85,7 @@ measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher)
         m.times.seconds.push_back(seconds_since(started.moment));
         if (r == 0) m.date = started.date;
         if (watcher != nullptr) watcher->after_run(m.records[0]);
-        check_room(m.records[0], plan.capacity);
+        check_room(m.records[0], plan);
     }
     return m;
 }
@@ -112,7 +111,7 @@ measurement measurer::measure_replicas(const run_plan& plan, run_watcher* watche
         m.times.seconds.push_back(set.set_seconds);
         m.replica_seconds = set.replica_seconds;
         if (watcher != nullptr) watcher->after_run(m.records[0]);
-        check_room(m.records[0], plan.capacity);
+        check_room(m.records[0], plan);
     }
     return m;
 }

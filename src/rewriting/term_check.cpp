@@ -2,15 +2,7 @@
 
 #include "term.h"
 
-std::optional<std::string> term_fit_fault(int64_t length, int64_t capacity) {
-    if (length < capacity) return std::nullopt;
-    return "the term does not fit the " + std::to_string(capacity) + "-byte buffer with its NUL";
-}
-
-std::optional<std::string> term_text_fault(std::string_view text, int64_t capacity) {
-    if (std::optional<std::string> fault =
-            term_fit_fault(static_cast<int64_t>(text.size()), capacity))
-        return fault;
+std::optional<std::string> term_text_fault(std::string_view text) {
     const size_t nul = text.find('\0');
     if (nul != std::string_view::npos)
         return "NUL byte in the term at offset " + std::to_string(nul);
