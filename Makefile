@@ -52,6 +52,8 @@ install: program
 # are those of the machine docs/sweep.csv ran on, which the CSV does not give.
 docs-pictures:
 	scripts/plot-sweep --caches 32768,1048576,37486592 docs/sweep.csv docs/sweep-xeon.png
+	scripts/plot-profile --title "the built-in run, T(1000)" docs/profile-builtin.csv \
+	  docs/profile-builtin.png
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target reduz_run_bench
