@@ -20,7 +20,10 @@ struct kernel_set {
     copy_kernel copy;     // n bytes between buffers that do not overlap
     copy_kernel move;     // n bytes to a lower address in the same buffer; the ranges may overlap
     scan_kernel scan;     // the matching scan of casa_parenteses
-    size_t streams_from;  // copies of this size on use streaming stores; never_streams for none
+    // Copies of this size on use streaming stores; never_streams for none. The
+    // kernels stream by their own threshold: this states it for the kernels'
+    // tests, which check each set against it.
+    size_t streams_from;
     // Which kernels copy and move which sizes, as the record of a run gives
     // it: "copy: avx2; move: avx2" for a set that uses its own at every size.
     std::string (*kernels)();
