@@ -32,10 +32,10 @@ struct cli_case {
 
 std::ostream& operator<<(std::ostream& out, const cli_case& c) { return out << c.name; }
 
-class Cli : public testing::TestWithParam<cli_case> {};
-
-TEST_P(Cli, ExitsAndReportsAsTheCaseSays) {
-    const cli_case& c = GetParam();
+// Runs the case's command line, with its file and standard input, and
+// checks its exit status and reported term; returns its standard error.
+template <class run_case>
+std::string error_of_checked_run(const run_case& c) {
     scratch_dir dir;
     process_result r = run_reduz(with_file(c.args, dir, c.file_bytes), c.in_bytes);
     EXPECT_EQ(r.exit_status, c.exit_status);
@@ -44,10 +44,18 @@ TEST_P(Cli, ExitsAndReportsAsTheCaseSays) {
     } else {
         EXPECT_EQ(r.out, "");
     }
+    return r.err;
+}
+
+class Cli : public testing::TestWithParam<cli_case> {};
+
+TEST_P(Cli, ExitsAndReportsAsTheCaseSays) {
+    const cli_case& c = GetParam();
+    const std::string err = error_of_checked_run(c);
     if (*c.err == '\0') {
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(err, "");
     } else {
-        EXPECT_EQ(r.err, "reduz: error: "s + c.err + "\n");
+        EXPECT_EQ(err, "reduz: error: "s + c.err + "\n");
     }
 }
 
@@ -287,15 +295,7 @@ class CliAtomWarning : public testing::TestWithParam<atom_warning_case> {};
 // only, is warned of; the run and its report go on as ever.
 TEST_P(CliAtomWarning, WarnsOfTheFirstAndGoesOn) {
     const atom_warning_case& c = GetParam();
-    scratch_dir dir;
-    process_result r = run_reduz(with_file(c.args, dir, c.file_bytes), c.in_bytes);
-    EXPECT_EQ(r.exit_status, c.exit_status);
-    if (c.term) {
-        EXPECT_EQ(reported_term(r.out), *c.term) << r.out;
-    } else {
-        EXPECT_EQ(r.out, "");
-    }
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(error_of_checked_run(c), c.err);
 }
 
 std::string atom_warning(const std::string& kind, int offset) {
