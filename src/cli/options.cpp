@@ -72,6 +72,14 @@ std::string wrapped(std::string_view text, size_t width, const std::string& inde
     return lines;
 }
 
+// The words, joined as a sentence lists them: "a, b or c".
+std::string listed(const std::vector<std::string>& words, const char* last_joint) {
+    std::string text;
+    for (size_t i = 0; i < words.size(); i++)
+        text += (i == 0 ? "" : i + 1 == words.size() ? last_joint : ", ") + words[i];
+    return text;
+}
+
 // An exit status's line of --help: the status, then what it means.
 std::string exit_status_line(const std::string& status, const char* meaning) {
     const std::string head = "  " + status + std::string(7 - status.size(), ' ');
@@ -84,15 +92,12 @@ std::string help_footer() {
     std::string footer;
     for (const exclusion& e : exclusions) {
         const size_t n = e.excluded.size();
-        std::string line = std::string(e.option) + (n == 1   ? " takes no "
-                                                    : n == 2 ? " takes neither "
-                                                             : " takes none of ");
-        for (size_t i = 0; i < n; i++)
-            line += (i == 0       ? ""
-                     : n == 2     ? " nor "
-                     : i + 1 == n ? " and "
-                                  : ", ") +
-                    std::string(e.excluded[i]);
+        const std::string line =
+            std::string(e.option) +
+            (n == 1   ? " takes no "
+             : n == 2 ? " takes neither "
+                      : " takes none of ") +
+            listed({e.excluded.begin(), e.excluded.end()}, n == 2 ? " nor " : " and ");
         footer += wrapped(line + ": " + e.reason + ".", help_width - 2, "  ") + "\n";
     }
     footer += "\nExit status:\n";
@@ -100,13 +105,10 @@ std::string help_footer() {
         footer += exit_status_line(std::to_string(e.status), e.meaning);
     footer +=
         exit_status_line(std::to_string(exit_by_signal.status) + "+N", exit_by_signal.meaning);
-    std::string environment = "Environment: REDUZ_KERNEL_SET=NAME forces a kernel set (";
-    for (size_t i = 0; i < kernel_sets.size(); i++)
-        environment += (i == 0                        ? ""
-                        : i + 1 == kernel_sets.size() ? " or "
-                                                      : ", ") +
-                       std::string(kernel_sets[i]->name);
-    environment +=
+    std::vector<std::string> set_names;
+    for (const kernel_set* set : kernel_sets) set_names.push_back(set->name);
+    const std::string environment =
+        "Environment: REDUZ_KERNEL_SET=NAME forces a kernel set (" + listed(set_names, " or ") +
         "; --list-kernel-sets lists those this CPU runs); REDUZ_COPY_PATH is its old name.";
     return footer + "\n" + wrapped(environment, help_width);
 }
@@ -201,14 +203,6 @@ CLI::Validator engine_check() {
             return engine_named(text) ? std::string() : ::quoted(text) + " is no engine";
         },
         "");
-}
-
-// The words, joined as a sentence lists them: "a, b or c".
-std::string listed(const std::vector<std::string>& words, const char* last_joint) {
-    std::string text;
-    for (size_t i = 0; i < words.size(); i++)
-        text += (i == 0 ? "" : i + 1 == words.size() ? last_joint : ", ") + words[i];
-    return text;
 }
 
 std::vector<std::string> engine_words() {

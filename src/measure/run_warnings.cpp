@@ -20,11 +20,13 @@ constexpr double largest_steady_cv = 0.05;
 constexpr int64_t cache_multiple = 4;
 
 // What to run instead to time memory past a last-level cache of `last_level`
-// bytes: the first level of T(n) whose working set, of `runs_at_once` runs,
-// passes cache_multiple caches, in a capacity of the engine's.
+// bytes: the first level of T(n) whose working set, the engine's buffers of
+// `runs_at_once` runs, passes cache_multiple caches, in a capacity of the
+// engine's.
 std::string memory_run(int64_t last_level, int runs_at_once, const engine_traits& engine,
                        int64_t capacity) {
-    const int64_t peak = (cache_multiple * last_level + 2 * runs_at_once - 1) / (2 * runs_at_once);
+    const int64_t buffers = int64_t{engine.buffers} * runs_at_once;
+    const int64_t peak = (cache_multiple * last_level + buffers - 1) / buffers;
     const int level = largest_level_of_capacity(peak) + 1;
     const int64_t level_capacity = level_peak_length(level) + 1;
     if (level_capacity > engine.largest_capacity)
@@ -63,8 +65,9 @@ std::vector<std::string> run_warnings(const run_record& rec, const run_times& ti
                       100 * times.cv(), 100 * largest_steady_cv);
         warnings.push_back(text);
     }
-    // The copy engine holds the term in one buffer and writes it to the other.
-    const int64_t working_set = runs_at_once * 2 * rec.peak_length;
+    // An engine that copies the whole term holds it in one buffer and writes
+    // it to the other.
+    const int64_t working_set = int64_t{runs_at_once} * engine.buffers * rec.peak_length;
     const int64_t last_level = std::max({context.caches.l1d, context.caches.l2, context.caches.l3});
     const std::string whose =
         runs_at_once == 1 ? "the working set, "
