@@ -2,10 +2,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "bench_runs.h"
 #include "measure/builtin_term.h"
+#include "measure/floors.h"
 #include "measure/measurement.h"
 #include "measure/plan.h"
 #include "measure/replicas.h"
@@ -14,7 +17,6 @@
 #include "platform/machine.h"
 #include "platform/mapped_buffer.h"
 #include "ratio_line.h"
-#include "replay.h"
 #include "rewriting/kernels/dispatch.h"
 #include "rewriting/kernels/kernel_set.h"
 
@@ -44,7 +46,7 @@ double all_cores_rate(size_t cpus, int level, double set_seconds) {
 }  // namespace
 
 void measure_all_cores(int repetitions, int level) {
-    const std::vector<replay_step> steps = record_run(level);
+    const call_record record = record_level(level);
     const std::vector<int> cpus = this_machine().cpus_available();
     // Room for T(level)'s longest term and its NUL.
     const int64_t capacity = level_peak_length(level) + 1;
@@ -55,32 +57,41 @@ void measure_all_cores(int repetitions, int level) {
     plan.capacity = capacity;
     plan.replicas = static_cast<int>(cpus.size());
     measurer runs(plan);
-    // GB/s here, not seconds, with the statistics of the times.
-    run_times floor_set, floor_libc, run, ratio;
+    const std::vector<const kernel_set*> sets = floor_kernel_sets();
+    // GB/s here, not seconds, with the statistics of the times: a floor
+    // with each set, the faster of them the floor.
+    std::vector<run_times> floors(sets.size());
+    run_times run, ratio;
     for (int r = 0; r < repetitions; r++) {
-        for (const auto& [kernels, rates] :
-             {std::pair{kernel_set_in_use, &floor_set},
-              std::pair{&find_kernel_set("portable"), &floor_libc}}) {
-            const kernel_set& set = *kernels;
+        double fastest = 0;
+        for (size_t s = 0; s < sets.size(); s++) {
             const replica_times times = run_replicas(
                 cpus, [&](int k) { buffers[k]->prepare(); },
                 [&](int k) {
-                    replay_floor(steps, set, buffers[k]->a.data(), buffers[k]->b.data());
+                    replay_whole_floor(record, *sets[s], buffers[k]->a.data(),
+                                       buffers[k]->b.data());
                 });
-            rates->seconds.push_back(all_cores_rate(cpus.size(), level, times.set_seconds));
+            floors[s].seconds.push_back(all_cores_rate(cpus.size(), level, times.set_seconds));
+            fastest = std::max(fastest, floors[s].seconds.back());
         }
         run.seconds.push_back(
             all_cores_rate(cpus.size(), level, checked_measure(runs, plan).times.seconds[0]));
-        ratio.seconds.push_back(run.seconds.back() /
-                                std::max(floor_set.seconds.back(), floor_libc.seconds.back()));
+        ratio.seconds.push_back(run.seconds.back() / fastest);
     }
     std::printf(
         "all cores: T(%d) on each of %zu CPUs at once, GB/s of work of all of them; "
         "medians of %d repetitions\n",
         level, cpus.size(), repetitions);
-    std::printf("  floor      %8.2f GB/s  (%s kernels %.2f, libc %.2f)\n",
-                std::max(floor_set.median(), floor_libc.median()), kernel_set_in_use->name,
-                floor_set.median(), floor_libc.median());
+    double floor = 0;
+    std::string each;
+    for (size_t s = 0; s < sets.size(); s++) {
+        floor = std::max(floor, floors[s].median());
+        char figure[64];
+        std::snprintf(figure, sizeof figure, "%s%s kernels %.2f", s == 0 ? "" : ", ", sets[s]->name,
+                      floors[s].median());
+        each += figure;
+    }
+    std::printf("  floor      %8.2f GB/s  (%s)\n", floor, each.c_str());
     std::printf("  run        %8.2f GB/s\n", run.median());
     print_ratio("run/floor  ", ratio, 8, 3, "; goal at least 0.9");
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_runs.h"
 #include "measure/builtin_term.h"
 #include "measure/measurement.h"
 #include "measure/plan.h"
@@ -8,7 +9,6 @@
 #include "memory_probe.h"
 #include "parts.h"
 #include "ratio_line.h"
-#include "replay.h"
 
 void measure_fast_engine(int repetitions, int level) {
     const int middle_level = 20 * level, large_level = 200 * level;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_runs.h"
 #include "measure/builtin_term.h"
-#include "replay.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // moment) and prints its lines.
 #pragma once
 
-// Measures one level. Each repetition, in turn: the run; its whole-term floor
-// replayed with the kernel set in use and with the portable one (libc's),
-// the faster of which is the whole floor; the piece floor, the run's own
-// copies and moves with the kernels the run uses; and the scan replay, the
-// run's group scans alone. The order is reversed every other repetition, so
-// that a drift of the machine's speed falls on all of them alike; then, for
-// the first byte_repetitions, the byte loop. Each ratio is the median of the
+// Measures one level. Each repetition, in turn: the run and its floors'
+// round (floor_meter, as reduz --floor measures them: the whole-term floor
+// and the piece floor, each with the kernel set in use and with the best
+// other set this CPU runs, the faster of which is the floor); and the scan
+// replay, the run's group scans alone. The order is reversed every other
+// repetition, so that a drift of the machine's speed falls on all of them
+// alike; then, for the first byte_repetitions, the byte loop. Each ratio is the median of the
 // repetitions' own ratios, which such a drift does not move, printed with its
 // range.
 void measure_level(int n, int repetitions, int byte_repetitions);
@@ -24,9 +24,9 @@ void measure_level(int n, int repetitions, int byte_repetitions);
 void measure_fast_engine(int repetitions, int level);
 
 // The all-core floor: each repetition replays the floor of T(level) on every
-// CPU at once, with the kernel set in use and with libc's (the faster is the
-// floor), then measures T(level) by a replica on every CPU, as --copies all
-// does. The ratio is the median of the repetitions' own.
+// CPU at once, with the kernel set in use and with the best other set this
+// CPU runs (the faster is the floor), then measures T(level) by a replica on every CPU, as --copies
+// all does. The ratio is the median of the repetitions' own.
 void measure_all_cores(int repetitions, int level);
 
 // The sized set's table against this machine: each size class timed at its

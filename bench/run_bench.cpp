@@ -24,13 +24,13 @@
 #include <string>
 #include <string_view>
 
+#include "bench_runs.h"
 #include "engines/buffers.h"
 #include "kernel_set_check.h"
 #include "measure/builtin_term.h"
 #include "measure/context.h"
 #include "parts.h"
 #include "platform/clock.h"
-#include "replay.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     const auto count = [&](int k, int otherwise) {
         return smoke ? 1 : argc > k ? std::atoi(argv[k]) : otherwise;
     };
-    record_run(top);
+    record_level(top);
     run_context context = read_run_context(buffers_on_huge_pages(), process_start().date);
     std::printf("cpu %s, kernel set %s, huge pages %s\nkernels: %s\n", context.cpu.c_str(),
                 context.kernel_set.c_str(), context.huge_pages ? "yes" : "no",

@@ -50,7 +50,7 @@ TEST_P(FinishMeasurement, ReportsTheRecordThenItsCheck) {
     options.json = true;
     options.stats = true;
     options.plan.verify = c.verify;
-    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}};
+    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}, {}};
     captured_stream out, err;
     run_report writer(options, out.file);
     int status = 0;
@@ -95,7 +95,7 @@ TEST(FinishMeasurement, TheTextReportComesBeforeTheFailure) {
     cli_options options;
     options.source = term_source::level;
     options.plan.term = family_level{3};
-    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}};
+    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}, {}};
     captured_stream out, err;
     run_report writer(options, out.file);
     EXPECT_THROW(finish_measurement(options, options.plan, m, writer, out.file, err.file),
@@ -136,7 +136,7 @@ TEST_P(UnfinishedRun, ReportsTheRecordThenTheError) {
     options.plan.term = family_level{3};
     options.plan.max_steps = 10;
     options.json = true;
-    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}};
+    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}, {}};
     captured_stream out, err;
     run_report writer(options, out.file);
     int status = 0;

@@ -40,11 +40,12 @@ TEST(SweepReport, AFailingLevelEndsTheReportAndIsNamed) {
         captured_stream out, err;
         sweep_report report(options, out.file);
         const level_run good(2);
-        finish_level(options, 2, {{good.rec}, run_times{{0.001}}, {}, false, {}}, report, out, err);
+        finish_level(options, 2, {{good.rec}, run_times{{0.001}}, {}, false, {}, {}}, report, out,
+                     err);
         level_run altered(3);
         altered.rec.steps--;
         try {
-            finish_level(options, 3, {{altered.rec}, run_times{{0.002}}, {}, false, {}}, report,
+            finish_level(options, 3, {{altered.rec}, run_times{{0.002}}, {}, false, {}, {}}, report,
                          out, err);
             ADD_FAILURE() << "the altered record passed";
         } catch (const cli_error& e) {
@@ -77,13 +78,14 @@ TEST(SweepReport, CopiesCountTogetherAndAStrayCopyFails) {
     captured_stream out, err;
     sweep_report report(options, out.file);
     const level_run two(2);
-    finish_level(options, 2, {{two.rec, two.rec}, run_times{{0.001}}, {0.001, 0.001}, false, {}},
-                 report, out, err);
+    finish_level(options, 2,
+                 {{two.rec, two.rec}, run_times{{0.001}}, {0.001, 0.001}, false, {}, {}}, report,
+                 out, err);
     level_run three(3), astray(3);
     astray.rec.steps--;
     try {
         finish_level(options, 3,
-                     {{three.rec, astray.rec}, run_times{{0.002}}, {0.002, 0.002}, false, {}},
+                     {{three.rec, astray.rec}, run_times{{0.002}}, {0.002, 0.002}, false, {}, {}},
                      report, out, err);
         ADD_FAILURE() << "the stray copy passed";
     } catch (const cli_error& e) {

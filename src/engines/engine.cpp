@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr int copy_buffers = 2;
+constexpr int copy_buffer_count = 2;
 
 class copy_reducer final : public reducer {
   public:
     copy_reducer(int64_t capacity, buffer_home home)
-        : reducer(capacity), buffers_(capacity, copy_buffers, home) {}
+        : reducer(capacity), buffers_(capacity, copy_buffer_count, home) {}
 
     char* term(int64_t) override { return buffers_[0]; }
 
@@ -25,11 +25,13 @@ class copy_reducer final : public reducer {
     }
 
     void touch(int64_t bytes) const override {
-        for (int i = 0; i < copy_buffers; i++)
+        for (int i = 0; i < copy_buffer_count; i++)
             std::memset(buffers_[i], 0, static_cast<size_t>(bytes));
     }
 
     bool on_huge_pages() const override { return buffers_.on_huge_pages(); }
+
+    std::span<char* const> copy_buffers() const override { return buffers_.all(); }
 
   private:
     term_buffers buffers_;
@@ -57,6 +59,8 @@ class fast_reducer final : public reducer {
         const char* cells = engine_.first_cell_chunk();
         return cells != nullptr && ::on_huge_pages(cells, cell_store::chunk_bytes);
     }
+
+    std::span<char* const> copy_buffers() const override { return {}; }
 
   private:
     fast_engine engine_;
@@ -91,7 +95,7 @@ constexpr int64_t copy_settling_steps = 1000;
 constexpr engine_traits engines[] = {
     {.kind = engine_kind::copy,
      .name = "copy",
-     .buffers = copy_buffers,
+     .buffers = copy_buffer_count,
      .largest_capacity = largest_copy_capacity,
      .largest_reason = "its positions are 32-bit",
      .past_capacity =

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,11 @@ class reducer {
 
     // Whether every buffer has huge pages behind it now.
     virtual bool on_huge_pages() const = 0;
+
+    // The buffers whose every step copies the whole term between them, the
+    // first holding the initial term; none for an engine that keeps its
+    // terms otherwise.
+    virtual std::span<char* const> copy_buffers() const = 0;
 
   protected:
     explicit reducer(int64_t capacity) : capacity_(capacity) {}

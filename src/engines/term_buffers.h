@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "platform/mapped_buffer.h"
 
@@ -21,6 +22,9 @@ class term_buffers {
 
     // Buffer 0 holds the initial term.
     char* operator[](int index) const { return buffers_[index]; }
+
+    // Every buffer, in order.
+    std::span<char* const> all() const { return {buffers_, static_cast<size_t>(count_)}; }
 
     // Whether every buffer has huge pages behind it now (pages come with the
     // first touch).

@@ -38,8 +38,11 @@ measurer::measurer(const run_plan& plan, const machine& host) : touched_(touched
 
 measurer::~measurer() = default;
 
-measurement measurer::measure(const run_plan& plan, run_watcher* watcher) {
-    measurement m = plan.replicas ? measure_replicas(plan, watcher) : measure_single(plan, watcher);
+measurement measurer::measure(const run_plan& plan, run_watcher* watcher,
+                              const between_runs& after_each) {
+    if (plan.replicas && after_each) throw std::logic_error("replicas take no work between runs");
+    measurement m =
+        plan.replicas ? measure_replicas(plan, watcher) : measure_single(plan, watcher, after_each);
     m.huge_pages = true;
     for (const std::unique_ptr<reducer>& r : reducers_) m.huge_pages &= r->on_huge_pages();
     return m;
@@ -57,7 +60,8 @@ void measurer::run_untimed(reducer& engine, const run_plan& plan,
     engine.run(put_initial_term(plan, engine.term(initial_length(plan))), max_steps, nullptr);
 }
 
-measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher) {
+measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher,
+                                     const between_runs& after_each) {
     reducer& engine = *reducers_[0];
     // The one run of a process is timed from the process's start, cold, as
     // the benchmark always is; every other run (of --repeat, after
@@ -86,6 +90,7 @@ measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher)
         if (r == 0) m.date = started.date;
         if (watcher != nullptr) watcher->after_run(m.records[0]);
         check_room(m.records[0], plan);
+        if (after_each) after_each(engine, m);
     }
     return m;
 }

@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engines/engine.h"
 #include "engines/loop.h"
+#include "floor_times.h"
 #include "plan.h"
 #include "platform/machine.h"
 #include "run_times.h"
@@ -42,12 +45,19 @@ struct measurement {
     std::vector<double> replica_seconds;  // each replica's in that set; empty for a single run
     bool huge_pages = false;              // whether every buffer had huge pages after the runs
     std::chrono::system_clock::time_point date;  // when the first timed run or set started
+    std::optional<floor_times> floors;  // measured beside the runs (floors.h); none when not
 
     // The runs at once that each time is of.
     int runs_at_once() const {
         return replica_seconds.empty() ? 1 : static_cast<int>(replica_seconds.size());
     }
 };
+
+// Untimed work between the timed runs of a single run's measurement, after
+// each run once its time is taken: given the engine, idle, and the
+// measurement so far, whose last record and time are the run's. What it
+// leaves in the engine's buffers is for it to put back.
+using between_runs = std::function<void(reducer& engine, const measurement& so_far)>;
 
 // The buffers and engines of a plan's runs: a single run's on the process's
 // own buffers, or each replica's mapped for it, all kept for the
@@ -61,9 +71,11 @@ class measurer {
     // Runs the plan's term plan.repeat times, each time from a fresh copy of
     // it (for replicas, as a set from one common start), and stops after the
     // first set that fails its check. `watcher` may be null, and sees the
-    // timed runs only, the replicas' by the set. Throws std::runtime_error
-    // when a run stops for want of room.
-    measurement measure(const run_plan& plan, run_watcher* watcher);
+    // timed runs only, the replicas' by the set. `after_each`, for a single
+    // run only, follows each timed run. Throws std::runtime_error when a run
+    // stops for want of room.
+    measurement measure(const run_plan& plan, run_watcher* watcher,
+                        const between_runs& after_each = {});
 
   private:
     std::vector<int> cpus_;                           // the replicas' CPUs; empty for a single run
@@ -71,7 +83,8 @@ class measurer {
     std::vector<std::unique_ptr<reducer>> reducers_;  // one a replica, or the single run's
     bool committed_ = false;  // whether the copy engine's pages are committed
 
-    measurement measure_single(const run_plan& plan, run_watcher* watcher);
+    measurement measure_single(const run_plan& plan, run_watcher* watcher,
+                               const between_runs& after_each);
     measurement measure_replicas(const run_plan& plan, run_watcher* watcher);
 
     // Readies an engine for runs timed alike, the first as the others: the

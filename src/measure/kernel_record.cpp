@@ -1,0 +1,107 @@
+#include "kernel_record.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "rewriting/kernels/dispatch.h"
+
+namespace {
+
+// The recording set's calls go to the record and the buffers of
+// `recording`, then to the set that was in use.
+struct recording_state {
+    call_record* record;
+    std::span<char* const> buffers;
+    int64_t capacity;
+    const kernel_set* recorded_set;
+};
+
+recording_state recording{};
+
+buffer_place place_of(const char* p) {
+    for (size_t b = 0; b < recording.buffers.size(); b++) {
+        const char* start = recording.buffers[b];
+        if (p >= start && p < start + recording.capacity) return {static_cast<int>(b), p - start};
+    }
+    throw std::logic_error("a kernel call pointed outside the engine's buffers");
+}
+
+void recording_copy(char* destination, const char* source, size_t n) {
+    recording.record->calls.push_back({kernel_call::copy, place_of(destination), place_of(source),
+                                       static_cast<int64_t>(n), 0, 0});
+    recording.recorded_set->copy(destination, source, n);
+}
+
+void recording_move(char* destination, const char* source, size_t n) {
+    recording.record->calls.push_back({kernel_call::move, place_of(destination), place_of(source),
+                                       static_cast<int64_t>(n), 0, 0});
+    recording.recorded_set->move(destination, source, n);
+}
+
+int32_t recording_scan(const char* text, int32_t* pos) {
+    const int32_t pos_in = *pos;
+    const int32_t matched = recording.recorded_set->scan(text, pos);
+    recording.record->calls.push_back({kernel_call::scan, place_of(text), {}, 0, pos_in, *pos});
+    return matched;
+}
+
+// The recording set in use for its life, and the set that was in use put
+// back after it, also when the run throws.
+class recording_in_use {
+  public:
+    recording_in_use() : set_(*kernel_set_in_use) {
+        set_.name = "recording";
+        set_.copy = recording_copy;
+        set_.move = recording_move;
+        set_.scan = recording_scan;
+        recording.recorded_set = kernel_set_in_use;
+        kernel_set_in_use = &set_;
+    }
+    ~recording_in_use() {
+        kernel_set_in_use = recording.recorded_set;
+        recording = {};
+    }
+    recording_in_use(const recording_in_use&) = delete;
+    recording_in_use& operator=(const recording_in_use&) = delete;
+
+  private:
+    kernel_set set_;
+};
+
+// Notes where each step's calls end, and stops the run once the record
+// passes its limit.
+struct step_marks {
+    call_record& record;
+    int64_t memory_limit;
+
+    void after_step(char head, int64_t length) {
+        record.steps.push_back({head, length, record.calls.size()});
+        const auto bytes = static_cast<int64_t>(record.calls.capacity() * sizeof(kernel_call) +
+                                                record.steps.capacity() * sizeof(recorded_step));
+        if (bytes > memory_limit)
+            throw std::runtime_error("the record of the run's kernel calls passed " +
+                                     std::to_string(memory_limit) + " bytes after step " +
+                                     std::to_string(record.steps.size()) +
+                                     ", half the memory available");
+    }
+};
+
+}  // namespace
+
+call_record record_calls(reducer& engine, const run_plan& plan, int64_t memory_available) {
+    call_record record;
+    step_marks marks{record, memory_available / 2};
+    const step_observer observer{
+        [](void* context, int64_t, char head, const char*, int64_t length) {
+            static_cast<step_marks*>(context)->after_step(head, length);
+        },
+        &marks, false};
+    char* const term = engine.term(initial_length(plan));
+    const int64_t length = put_initial_term(plan, term);
+    const recording_in_use set;
+    recording.record = &record;
+    recording.buffers = engine.copy_buffers();
+    recording.capacity = engine.capacity();
+    engine.run(length, plan.max_steps, &observer);
+    return record;
+}
