@@ -52,6 +52,7 @@ RESULT_FIELDS = {
     "engine": (is_string, "a string"),
     "warmup": (is_count, "a count"),
     "run_floor": (is_ratio, "a ratio of two times"),
+    "run_piece_floor": (is_ratio, "a ratio of two times"),
     "workload.engine": (is_string, "a string"),
     "workload.level": (is_count, "a count"),
     "workload.term_hash": (is_string, "a string"),
@@ -490,6 +491,12 @@ def builtin_run_cells(results):
     return f"{seconds:.2f}", f"{work / seconds / 1e9:.1f}" if seconds > 0 else MISSING
 
 
+def ratio_cell(results, key):
+    """The median of the results' ratio key, to three decimals; — for none."""
+    ratios = [r[key] for r in results if is_number(r.get(key))]
+    return f"{statistics.median(ratios):.3f}" if ratios else MISSING
+
+
 def machines_table(paths):
     """The lines of the Markdown table of machines of the files' runs of
     T(1000) with the copy engine: a row per CPU and kernel set."""
@@ -504,8 +511,8 @@ def machines_table(paths):
         raise BadInput("no run of T(1000) with the copy engine in " + ", ".join(paths))
     lines = ["| CPU | caches (L1d / L2 / L3) | memory | kernel set | huge pages "
              "| T(1000) s, 1 copy | GB/s, 1 copy | T(1000) s, all copies | GB/s, all copies "
-             "| run/floor |",
-             "|---|---|---|---|---|---|---|---|---|---|"]
+             "| run/floor | run/piece floor |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
     for (cpu, kernel_set), results in machines.items():
         contexts = [context_of(r) for r in results]
         one_copy = [r for r in results if copies(r) == 1]
@@ -515,11 +522,10 @@ def machines_table(paths):
         all_seconds, all_rate = builtin_run_cells(all_copies)
         if all_copies:
             all_seconds += f" ({most} copies)"
-        floors = [r["run_floor"] for r in results if is_number(r.get("run_floor"))]
         cells = [cpu or MISSING, distinct_cell(caches_text(c) for c in contexts),
                  distinct_cell(memory_text(c) for c in contexts), kernel_set or MISSING,
                  distinct_cell(huge_pages_text(c) for c in contexts), one_seconds, one_rate,
-                 all_seconds, all_rate,
-                 f"{statistics.median(floors):.3f}" if floors else MISSING]
+                 all_seconds, all_rate, ratio_cell(results, "run_floor"),
+                 ratio_cell(results, "run_piece_floor")]
         lines.append("| " + " | ".join(shown(c).replace("|", "\\|") for c in cells) + " |")
     return lines

@@ -454,6 +454,10 @@ INSTANTIATE_TEST_SUITE_P(
                      builtin_with(json::json_pointer("/run_floor"), 1e300),
                      {"--markdown"},
                      {"run_floor is not a ratio of two times"}},
+        refusal_case{"MarkdownPieceFloorOfNoTime",
+                     builtin_with(json::json_pointer("/run_piece_floor"), 0.0),
+                     {"--markdown"},
+                     {"run_piece_floor is not a ratio of two times"}},
         refusal_case{"LevelPast63Bits",
                      level_3_with_text(json::json_pointer("/workload/level"), thousand_digits),
                      {},
@@ -667,7 +671,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A row per machine, from T(1000) alone: its seconds and GB/s with one copy
-// and with all copies (the work of every copy), and run/floor when given.
+// and with all copies (the work of every copy), and run/floor and run/piece
+// floor when given, each the median of the machine's results.
 TEST(CompareMarkdown, GivesARowPerMachine) {
     const json context = {{"cpu", "Test CPU"},
                           {"path", "avx2"},
@@ -686,20 +691,29 @@ TEST(CompareMarkdown, GivesARowPerMachine) {
     json other_machine = builtin;
     other_machine["context"] = {{"cpu", "Other CPU"}, {"path", "libc"}, {"huge_pages", false}};
     other_machine["run_floor"] = 1.03;
+    other_machine["run_piece_floor"] = 1.01;
+    json other_again = other_machine;
+    other_again["run_floor"] = 1.05;
+    other_again["run_piece_floor"] = 1.02;
+    json other_without = other_machine;
+    other_without.erase("run_floor");
+    other_without.erase("run_piece_floor");
     scratch_dir dir;
-    process_result r =
-        run_process({REDUZ_COMPARE, "--markdown",
-                     dir.write("one.json", one_line(builtin) + one_line(made_results().level_3)),
-                     dir.write("more.json", json::array({all_copies, other_machine}).dump())});
+    process_result r = run_process(
+        {REDUZ_COMPARE, "--markdown",
+         dir.write("one.json", one_line(builtin) + one_line(made_results().level_3)),
+         dir.write("more.json",
+                   json::array({all_copies, other_machine, other_again, other_without}).dump())});
     EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(
         r.out,
         "| CPU | caches (L1d / L2 / L3) | memory | kernel set | huge pages | T(1000) s, 1 copy "
-        "| GB/s, 1 copy | T(1000) s, all copies | GB/s, all copies | run/floor |\n"
-        "|---|---|---|---|---|---|---|---|---|---|\n"
+        "| GB/s, 1 copy | T(1000) s, all copies | GB/s, all copies | run/floor | run/piece floor "
+        "|\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|\n"
         "| Test CPU | 32 KiB / 1 MiB / 35.8 MiB | 64 GiB | avx2 | yes (THP madvise) | 6.00 "
-        "| 19.0 | 8.00 (4 copies) | 57.0 | — |\n"
-        "| Other CPU | — | — | libc | no | 6.00 | 19.0 | — | — | 1.030 |\n");
+        "| 19.0 | 8.00 (4 copies) | 57.0 | — | — |\n"
+        "| Other CPU | — | — | libc | no | 6.00 | 19.0 | — | — | 1.040 | 1.015 |\n");
 }
 
 // The strings of a result stay in their cells: a control character escaped,
@@ -719,9 +733,9 @@ TEST(CompareMarkdown, StringsStayInTheirCells) {
     EXPECT_EQ(r.exit_status, 0) << r.err;
     const std::string rows = r.out.substr(r.out.find("|---|"));
     EXPECT_EQ(rows,
-              "|---|---|---|---|---|---|---|---|---|---|\n"
+              "|---|---|---|---|---|---|---|---|---|---|---|\n"
               "| Test\\nCPU \\| x | — | — | av\\rx2 | yes (THP mad\\x1b[2Jvise) | 6.00 | 19.0 | — "
-              "| — | — |\n");
+              "| — | — | — |\n");
 }
 
 // A one-copy result of 0.1.x and an all-copies one of 0.2.0 from one machine
@@ -743,8 +757,8 @@ TEST(CompareMarkdown, OldAndNewKernelSetNameMakeOneRow) {
     EXPECT_EQ(r.exit_status, 0) << r.err;
     const std::string rows = r.out.substr(r.out.find("|---|"));
     EXPECT_EQ(rows,
-              "|---|---|---|---|---|---|---|---|---|---|\n"
-              "| Test CPU | — | — | sized | — | 6.00 | 19.0 | 8.00 (4 copies) | 57.0 | — |\n");
+              "|---|---|---|---|---|---|---|---|---|---|---|\n"
+              "| Test CPU | — | — | sized | — | 6.00 | 19.0 | 8.00 (4 copies) | 57.0 | — | — |\n");
 }
 
 }  // namespace

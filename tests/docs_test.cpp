@@ -526,7 +526,8 @@ std::set<std::string> written_json_keys() {
     std::set<std::string> keys;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--level", "3", "--json", "--repeat", "2"},
-          {"--level", "3", "--json", "--copies", "1"}}) {
+          {"--level", "3", "--json", "--copies", "1"},
+          {"--level", "3", "--json", "--floor"}}) {
         const process_result r = run_reduz(args);
         EXPECT_EQ(r.exit_status, 0) << r.err;
         const nlohmann::json report = nlohmann::json::parse(r.out);

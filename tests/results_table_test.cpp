@@ -14,17 +14,18 @@ namespace {
 
 const std::string header =
     "| CPU | caches (L1d / L2 / L3) | memory | kernel set | huge pages | T(1000) s, 1 copy "
-    "| GB/s, 1 copy | T(1000) s, all copies | GB/s, all copies | run/floor |\n"
-    "|---|---|---|---|---|---|---|---|---|---|\n";
+    "| GB/s, 1 copy | T(1000) s, all copies | GB/s, all copies | run/floor | run/piece floor |\n"
+    "|---|---|---|---|---|---|---|---|---|---|---|\n";
 
-// The rows of tests/results_fixture, in the order of its files' names.
+// The rows of tests/results_fixture, in the order of its files' names; the
+// AMD CPU's one-copy result is one of reduz --floor.
 const std::string fixture_rows =
     "| AMD Test CPU | 32 KiB / 512 KiB / 32 MiB | 64 GiB | avx2 | yes (THP always) | 6.00 "
-    "| 19.0 | 12.00 (15 copies) | 142.4 | — |\n"
+    "| 19.0 | 12.00 (15 copies) | 142.4 | 1.068 | 1.058 |\n"
     "| Arm Test CPU | — | — | portable | yes (THP madvise) | 10.00 | 11.4 | 25.00 (8 copies) "
-    "| 36.5 | — |\n"
+    "| 36.5 | — | — |\n"
     "| Intel Test CPU | 48 KiB / 2 MiB / 480 MiB | 23.5 GiB | sized | no | 20.00 | 5.7 "
-    "| 50.00 (16 copies) | 36.5 | — |\n";
+    "| 50.00 (16 copies) | 36.5 | — | — |\n";
 
 const std::string before = "# Results\n\nHow to add a row.\n\n";
 const std::string after = "\nWhat the rows are.\n";
@@ -45,7 +46,7 @@ TEST(ResultsTable, RebuildsTheTableFromEveryFileInNameOrder) {
     scratch_dir dir;
     const std::string results_md = dir.write(
         "RESULTS.md",
-        before + header + "| Old CPU | — | — | — | — | 1.00 | 1.0 | — | — | — |\n" + after);
+        before + header + "| Old CPU | — | — | — | — | 1.00 | 1.0 | — | — | — | — |\n" + after);
     const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                            fs::perms::others_read;
     fs::permissions(results_md, mode);

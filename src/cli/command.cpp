@@ -10,6 +10,7 @@
 #include "cli_error.h"
 #include "interrupts.h"
 #include "measure/builtin_term.h"
+#include "measure/floors.h"
 #include "measure/measurement.h"
 #include "measure/plan.h"
 #include "options.h"
@@ -70,7 +71,9 @@ int reduce(const cli_options& options) {
     if (keeps_files_whole)
         hold_interrupts(options.plan.replicas ? interrupt_hold::between_records
                                               : interrupt_hold::at_steps);
-    const measurement m = runs.measure(options.plan, watchers.empty() ? nullptr : &watchers);
+    run_watcher* const watcher = watchers.empty() ? nullptr : &watchers;
+    const measurement m = options.floor ? measure_with_floors(runs, options.plan, watcher)
+                                        : runs.measure(options.plan, watcher);
     if (keeps_files_whole) hold_interrupts(interrupt_hold::between_records);
     run_report report(options, stdout);
     return finish_measurement(options, options.plan, m, report, stdout, stderr);

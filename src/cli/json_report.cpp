@@ -53,6 +53,17 @@ nlohmann::ordered_json workload_object(const run_plan& plan) {
     return object;
 }
 
+// The floors' median times, a kernel set each, in the order they were
+// replayed with.
+nlohmann::ordered_json floors_array(const floor_times& floors) {
+    nlohmann::ordered_json sets = nlohmann::ordered_json::array();
+    for (const floor_set_times& t : floors.sets)
+        sets.push_back({{"kernel_set", t.kernel_set},
+                        {"whole_seconds", t.whole.median()},
+                        {"piece_seconds", t.piece.median()}});
+    return sets;
+}
+
 // Where the run was measured, with the warnings of where its figures may
 // mislead.
 nlohmann::ordered_json context_object(const run_result& result) {
@@ -109,6 +120,11 @@ std::string json_report_text(const run_result& result) {
     report["seconds"] = m.times.median();
     report["bytes_per_second"] = result.bytes_per_second;
     report["steps_per_second"] = result.steps_per_second;
+    if (m.floors) {
+        report["run_floor"] = m.floors->run_floor.median();
+        report["run_piece_floor"] = m.floors->run_piece_floor.median();
+        report["floors"] = floors_array(*m.floors);
+    }
     report["check"] = check_basis_name(result.check.basis);
     report["warmup"] = plan.warmup;
     report["context"] = context_object(result);

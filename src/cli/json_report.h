@@ -8,7 +8,7 @@
 
 // The format of the object, its first key: what keys it has, as the manual
 // lists them for each format. A key added or changed makes the next.
-constexpr int json_format = 2;
+constexpr int json_format = 3;
 
 // The report as one JSON object, without a newline: its format, the
 // program's version, the workload (the engine, the capacity, and the level
@@ -18,7 +18,9 @@ constexpr int json_format = 2;
 // checked against and where, when and under what load it ran. For replicas
 // at once, the record is the first replica's and the times are the sets';
 // the object then gives their number and times, and the bytes per second of
-// all of them. Term bytes become the code points of the same numbers,
+// all of them. With --floor, the run over its floors (the medians of the
+// rounds' ratios) and each floor's median time, a kernel set each. Term
+// bytes become the code points of the same numbers,
 // U+0000 to U+00FF.
 std::string json_report_text(const run_result& result);
 

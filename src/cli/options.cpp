@@ -42,6 +42,9 @@ const exclusion exclusions[] = {
     {"--repeat", {"--trace", "--profile"}, "they would be timed with the runs"},
     {"--copies", {"--trace", "--profile"}, "they would be timed with the runs"},
     {"--progress", {"--trace"}, "the trace's lines would break the progress line"},
+    {"--floor", {"--copies"}, "the floors are those of one run on the process's own buffers"},
+    {"--floor", {"--sweep"}, "a sweep's rows have no floors"},
+    {"--floor", {"--trace", "--profile"}, "they would be timed with the runs"},
 };
 
 // The width of --help, which fits a terminal of 80 columns.
@@ -361,6 +364,9 @@ void define_options(CLI::App& app, cli_options& options, option_values& values,
                      "run T(N) for every level of LIST, such as 2-20:2,30-100:10,500, and write a "
                      "CSV row of figures for each",
                      "LIST", "levels and ranges of levels, such as 2-20:2,30-100:10,500");
+    app.add_flag("--floor", options.floor,
+                 "measure the run's whole-term and piece floors beside it, a round a run, and "
+                 "report the run over each");
     app.add_flag("--verify", options.plan.verify,
                  "check the run against the other engine's run of the same term");
     add_value_option(app, taken, "--completion", values.completion_shell,
@@ -411,10 +417,21 @@ std::optional<std::string> level_refusal(const cli_options& options) {
            std::to_string(options.plan.capacity) + " bytes " + limit + counted;
 }
 
+// Why the floors cannot be measured: an engine that writes no whole term at
+// a step has none.
+std::optional<std::string> floor_refusal(const cli_options& options) {
+    const engine_traits& engine = traits_of(options.plan.engine);
+    if (!options.floor || engine.copies_whole_term) return std::nullopt;
+    return std::string("--floor: the ") + engine.name +
+           " engine has no floor: its steps copy no term, and the floors are a run's copies "
+           "alone";
+}
+
 // Why the options cannot run, in the order the checks depend on each other.
 std::optional<std::string> refusal_of(cli_options& options, const option_values& values,
                                       const CLI::App& app) {
     run_plan& plan = options.plan;
+    if (std::optional<std::string> refusal = floor_refusal(options)) return refusal;
     if (std::optional<std::string> refusal = engines_refusal(plan)) return refusal;
     if (std::optional<std::string> refusal = level_refusal(options)) return refusal;
     try {

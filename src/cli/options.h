@@ -18,6 +18,7 @@ struct cli_options {
     bool stats = false;
     bool trace = false;
     bool progress = false;
+    bool floor = false;        // the run's floors measured beside it (measure/floors.h)
     std::string profile_path;  // empty: no profile
 };
 

@@ -46,9 +46,14 @@ int finish_measurement(const cli_options& options, const run_plan& plan, const m
     report.write(result);
     // Each report on its way at once: a sweep runs for minutes.
     check_written(out);
-    if (options.stats) write_stats_report(err, result);
+    // The floors' lines on their own where no report gives them.
+    if (options.stats) {
+        write_stats_report(err, result);
+    } else if (m.floors && !options.json) {
+        write_floors(err, *m.floors);
+    }
     // The trace was written to err during the run.
-    if (options.stats || options.trace) check_written(err);
+    if (options.stats || options.trace || m.floors) check_written(err);
     // A run that stopped short of what it had to hold or count has its record
     // reported as far as it went, then its error.
     if (std::optional<std::string> unfinished = unfinished_run(m.records[0]))

@@ -36,7 +36,8 @@ class run_report : public report_writer {
 };
 
 // Checks the measurement of plan, writes its report with `report` on out and
-// its --stats block on err, each flushed and checked to be written (err
+// its --stats block on err (with --floor and neither --stats nor --json, the
+// floors' lines alone), each flushed and checked to be written (err
 // after out, and with the trace written to it during the run), then,
 // with --verify, has the other engine run the plan's term and compares.
 // Returns the exit status of the run's stop. Throws cli_error with

@@ -108,6 +108,16 @@ void write_replicas(std::FILE* out, const std::vector<double>& replica_seconds) 
 
 }  // namespace
 
+void write_floors(std::FILE* out, const floor_times& floors) {
+    const size_t rounds = floors.run_floor.seconds.size();
+    std::fprintf(out, "floors: run/floor %.3f, run/piece floor %.3f, medians of %zu round%s\n",
+                 floors.run_floor.median(), floors.run_piece_floor.median(), rounds,
+                 rounds == 1 ? "" : "s");
+    for (const floor_set_times& t : floors.sets)
+        std::fprintf(out, "floors with %s: whole-term %.6f s, piece %.6f s\n", t.kernel_set.c_str(),
+                     t.whole.median(), t.piece.median());
+}
+
 std::string bytes_text(int64_t bytes) {
     constexpr const char* units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
     std::string text = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
@@ -162,4 +172,5 @@ void write_stats_report(std::FILE* out, const run_result& result) {
     } else {
         std::fprintf(out, "rate: %.0f steps/s\n", result.steps_per_second);
     }
+    if (m.floors) write_floors(out, *m.floors);
 }
