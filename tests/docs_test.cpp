@@ -24,6 +24,7 @@
 #include "engines/engine.h"
 #include "engines/loop.h"
 #include "measure/builtin_term.h"
+#include "measure/kernel_record.h"
 #include "measure/plan.h"
 #include "measure/run_warnings.h"
 #include "reduz_process.h"
@@ -419,6 +420,8 @@ const stated_value stated_values_table[] = {
      [] { return one(level_work_bytes(largest_counted_level)); }},
     {"ManualLargestCountedSteps", manual, R"(its steps past (2\^[0-9]+))", nullptr,
      [] { return power_of_two(largest_counted_steps); }},
+    {"ManualKernelCallBytes", manual, R"(The record holds ([0-9]+) bytes for\s+each call)", nullptr,
+     [] { return one(sizeof(kernel_call)); }},
     // The options' bounds and defaults.
     {"ManualMaxSteps", manual, R"(N runs from 0 to ([0-9,]+)\.)", nullptr, largest_max_steps},
     {"ManPageMaxSteps", man_page, R"(\\fIN\\fR from 0 to ([0-9]+)\. Default: no limit)", nullptr,
