@@ -47,9 +47,10 @@ double time_whole_floor(const call_record& record, const kernel_set& kernels,
 double time_piece_floor(const std::vector<piece>& pieces, const kernel_set& kernels);
 
 // The floors of a plan's runs, a round after each timed run (as
-// measurer::measure's between_runs).
+// measurer::measure's between_runs). The plan outlives the meter.
 class floor_meter {
   public:
+    // Readies the other set (kernel_set::prepare).
     explicit floor_meter(const run_plan& plan);
 
     // After a timed run: the first time, the record of the plan's run,

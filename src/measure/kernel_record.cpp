@@ -45,16 +45,17 @@ int32_t recording_scan(const char* text, int32_t* pos) {
     return matched;
 }
 
-// The recording set in use for its life, and the set that was in use put
-// back after it, also when the run throws.
+// The recording set in use for its life, recording into `record` the calls
+// on the engine's buffers, and the set that was in use put back after it,
+// also when the run throws.
 class recording_in_use {
   public:
-    recording_in_use() : set_(*kernel_set_in_use) {
+    recording_in_use(call_record& record, const reducer& engine) : set_(*kernel_set_in_use) {
         set_.name = "recording";
         set_.copy = recording_copy;
         set_.move = recording_move;
         set_.scan = recording_scan;
-        recording.recorded_set = kernel_set_in_use;
+        recording = {&record, engine.copy_buffers(), engine.capacity(), kernel_set_in_use};
         kernel_set_in_use = &set_;
     }
     ~recording_in_use() {
@@ -98,10 +99,7 @@ call_record record_calls(reducer& engine, const run_plan& plan, int64_t memory_a
         &marks, false};
     char* const term = engine.term(initial_length(plan));
     const int64_t length = put_initial_term(plan, term);
-    const recording_in_use set;
-    recording.record = &record;
-    recording.buffers = engine.copy_buffers();
-    recording.capacity = engine.capacity();
+    const recording_in_use set(record, engine);
     engine.run(length, plan.max_steps, &observer);
     return record;
 }
