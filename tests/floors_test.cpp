@@ -166,12 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
                     floors_case{"ATermOnce", level_text(10), 1, std::nullopt}),
     [](const testing::TestParamInfo<floors_case>& info) { return std::string(info.param.name); });
 
-// Replicas take no work between their sets.
-TEST(FloorRounds, AreForASingleRun) {
-    run_plan plan = plan_of(family_level{3}, 1 << 12);
-    plan.replicas = 1;
-    measurer runs(plan);
-    EXPECT_THROW(measure_with_floors(runs, plan, nullptr), std::logic_error);
+// Replicas take no work between their sets, and the fast engine has no
+// floors.
+TEST(FloorRounds, AreForASingleRunOfTheCopyEngine) {
+    run_plan copies = plan_of(family_level{3}, 1 << 12);
+    copies.replicas = 1;
+    run_plan fast = plan_of(family_level{3}, 1 << 12);
+    fast.engine = engine_kind::fast;
+    for (const run_plan& plan : {copies, fast}) {
+        measurer runs(plan);
+        EXPECT_THROW(measure_with_floors(runs, plan, nullptr), std::logic_error);
+    }
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ class kept_term {
 void floor_meter::round(reducer& engine, const measurement& so_far) {
     const run_record& rec = so_far.records[0];
     const std::span<char* const> buffers = engine.copy_buffers();
+    if (buffers.size() != 2) throw std::logic_error("only the copy engine's runs have floors");
     const kept_term final_term(rec, buffers, engine.capacity());
     if (rounds_ == 0) {
         record_ = record_calls(engine, plan_, this_machine().memory_to_be_had());

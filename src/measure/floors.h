@@ -57,8 +57,9 @@ class floor_meter {
     // untimed; then each floor with each set, timed, in the opposite order
     // every other round, so that a drift of the machine's speed falls on
     // them all alike, and the round's ratios. The run's final term is put
-    // back where it was. Throws std::logic_error when the recording run did
-    // not take the timed run's steps.
+    // back where it was. Throws std::logic_error for an engine without two
+    // copy buffers, and when the recording run did not take the timed run's
+    // steps.
     void round(reducer& engine, const measurement& so_far);
 
     const floor_times& times() const { return times_; }
