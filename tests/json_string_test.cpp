@@ -104,4 +104,20 @@ TEST(JsonString, FindsAnEscapedByteAtEveryOffsetOfTheWords) {
     }
 }
 
+// After an escaped byte the bytes go one at a time until a word's worth of
+// plain ones in a row, then a word at a time again: two escaped bytes at every
+// distance, from every offset, cross that change at every point.
+TEST(JsonString, ChangesBetweenBytesAndWordsAtEveryDistance) {
+    for (const char escaped : {'\x01', '"', '\xff'}) {
+        for (size_t at = 0; at < 9; at++) {
+            for (size_t gap = 0; gap < 20; gap++) {
+                std::string bytes(40, 'a');
+                bytes[at] = escaped;
+                bytes[at + 1 + gap] = '\\';
+                ASSERT_EQ(written(bytes), dumped(bytes)) << "at " << at << ", gap " << gap;
+            }
+        }
+    }
+}
+
 }  // namespace

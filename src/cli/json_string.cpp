@@ -35,50 +35,33 @@ size_t end_of_plain_run(std::string_view bytes, size_t from) {
     return i;
 }
 
-// Writes the text of byte, at most six bytes, to `to`; returns its length.
-size_t escape(unsigned char byte, char* to) {
-    if (byte >= 0x80) {
-        to[0] = static_cast<char>(0xC0 | (byte >> 6));
-        to[1] = static_cast<char>(0x80 | (byte & 0x3F));
-        return 2;
+// The text of a byte in a JSON string: at most six bytes, kept in eight so
+// that it is copied whole.
+struct byte_text {
+    char bytes[8];
+    size_t length;
+};
+
+constexpr byte_text text_of(unsigned char byte) {
+    if (byte >= 0x80)
+        return {{static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))},
+                2};
+    // Each byte with an escape of two beside the letter after its backslash.
+    constexpr char short_escapes[] = "\"\"\\\\\bb\tt\nn\ff\rr";
+    for (size_t k = 0; k + 1 < sizeof short_escapes; k += 2)
+        if (byte == short_escapes[k]) return {{'\\', short_escapes[k + 1]}, 2};
+    if (byte < 0x20) {
+        constexpr char hex[] = "0123456789abcdef";
+        return {{'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF]}, 6};
     }
-    char short_escape = 0;
-    switch (byte) {
-        case '"':
-            short_escape = '"';
-            break;
-        case '\\':
-            short_escape = '\\';
-            break;
-        case '\b':
-            short_escape = 'b';
-            break;
-        case '\t':
-            short_escape = 't';
-            break;
-        case '\n':
-            short_escape = 'n';
-            break;
-        case '\f':
-            short_escape = 'f';
-            break;
-        case '\r':
-            short_escape = 'r';
-            break;
-        default:
-            break;
-    }
-    to[0] = '\\';
-    if (short_escape != 0) {
-        to[1] = short_escape;
-        return 2;
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::memcpy(to + 1, "u00", 3);
-    to[4] = hex[byte >> 4];
-    to[5] = hex[byte & 0xF];
-    return 6;
+    return {{static_cast<char>(byte)}, 1};
 }
+
+constexpr std::array<byte_text, 256> byte_texts = [] {
+    std::array<byte_text, 256> texts{};
+    for (int byte = 0; byte < 256; byte++) texts[byte] = text_of(static_cast<unsigned char>(byte));
+    return texts;
+}();
 
 // The output in blocks: short pieces gathered, long ones written as they are.
 class block_writer {
@@ -96,9 +79,11 @@ class block_writer {
         used_ += text.size();
     }
 
-    void put_escaped(unsigned char byte) {
-        if (used_ + 6 > block_.size()) flush();
-        used_ += escape(byte, block_.data() + used_);
+    void put_byte(unsigned char byte) {
+        const byte_text& text = byte_texts[byte];
+        if (used_ + sizeof text.bytes > block_.size()) flush();
+        std::memcpy(block_.data() + used_, text.bytes, sizeof text.bytes);
+        used_ += text.length;
     }
 
   private:
@@ -122,8 +107,7 @@ std::string bytes_as_code_points(std::string_view bytes) {
         if (byte < 0x80) {
             text += c;
         } else {
-            char two[6];
-            text.append(two, escape(byte, two));
+            text.append(byte_texts[byte].bytes, byte_texts[byte].length);
         }
     }
     return text;
@@ -135,9 +119,14 @@ void write_json_string(std::FILE* out, std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const size_t end = end_of_plain_run(bytes, i);
         writer.put(bytes.substr(i, end - i));
-        if (end == bytes.size()) break;
-        writer.put_escaped(static_cast<unsigned char>(bytes[end]));
-        i = end + 1;
+        // From the escaped byte, where plain runs may be short, every byte
+        // through its text, up to a word's worth of plain ones in a row.
+        size_t plain_in_a_row = 0;
+        for (i = end; i < bytes.size() && plain_in_a_row < 8; i++) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            plain_in_a_row = is_escaped(byte) ? 0 : plain_in_a_row + 1;
+            writer.put_byte(byte);
+        }
     }
     writer.put("\"");
 }
