@@ -102,6 +102,7 @@ struct run_variant {
 // repetitions.
 struct variant_runs {
     run_times seconds;
+    run_times user_seconds, system_seconds;
     run_times peak_mib;
 };
 
@@ -121,6 +122,8 @@ std::vector<variant_runs> measure_variants(const std::vector<std::string>& args,
             if (variants[v].json) variant_args.push_back("--json");
             const process_run run = run_reduz(variant_args, err_path);
             runs[v].seconds.seconds.push_back(run.seconds);
+            runs[v].user_seconds.seconds.push_back(run.user_seconds);
+            runs[v].system_seconds.seconds.push_back(run.system_seconds);
             runs[v].peak_mib.seconds.push_back(run.peak_mib);
         }
     }
@@ -135,12 +138,17 @@ run_times ratios(const variant_runs& a, const variant_runs& b) {
     return ratio;
 }
 
-// The line of a term: both engines' median times and peaks, and fast/copy.
+// The lines of a term: both engines' median times and peaks, fast/copy, and
+// the median CPU times, where the kernel's share (the first touch of the
+// pages, above all) is the one that varies most from run to run.
 void print_engines(const std::string& label, const variant_runs& copy, const variant_runs& fast,
                    const char* goal) {
     std::printf("  %-44s %7.3f s %6.0f MiB %7.3f s %6.0f MiB", label.c_str(), copy.seconds.median(),
                 copy.peak_mib.median(), fast.seconds.median(), fast.peak_mib.median());
     print_ratio("", ratios(fast, copy), 6, 2, goal);
+    std::printf("      CPU: copy %.3f s user + %.3f s system, fast %.3f s user + %.3f s system\n",
+                copy.user_seconds.median(), copy.system_seconds.median(),
+                fast.user_seconds.median(), fast.system_seconds.median());
 }
 
 }  // namespace

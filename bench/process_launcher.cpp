@@ -56,7 +56,9 @@ process_run launch(const std::string& request) {
     int status = 0;
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child) std::_Exit(1);
-    return {seconds_since(start), usage.ru_maxrss / 1024.0, status};
+    const auto seconds_of = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return {seconds_since(start), seconds_of(usage.ru_utime), seconds_of(usage.ru_stime),
+            usage.ru_maxrss / 1024.0, status};
 }
 
 // The launcher's loop, until this process closes its end of the pipe.

@@ -13,8 +13,9 @@ void start_process_launcher();
 // What a run took: from its fork to the end of the wait for it.
 struct process_run {
     double seconds;
-    double peak_mib;  // its ru_maxrss
-    int status;       // as wait4 gives it
+    double user_seconds, system_seconds;  // its CPU time, in the program and in the kernel
+    double peak_mib;                      // its ru_maxrss
+    int status;                           // as wait4 gives it
 };
 
 // Runs argv (the program's path first) with standard output into /dev/null
