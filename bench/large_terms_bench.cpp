@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,7 @@ process_run run_reduz(const std::vector<std::string>& args, const std::string& e
         for (const std::string& arg : argv) std::fprintf(stderr, " %s", arg.c_str());
         std::fprintf(stderr, " ended with status %d; its standard error:\n", run.status);
         std::fflush(stderr);
-        const std::string show = "cat '" + err_path + "' >&2";
-        if (std::system(show.c_str()) != 0) std::fprintf(stderr, "(not to be read)\n");
+        std::cerr << std::ifstream(err_path).rdbuf();
         std::exit(1);
     }
     return run;
@@ -157,6 +158,9 @@ void measure_large_terms(int repetitions, bool small) {
     std::string dir = std::filesystem::temp_directory_path() / "reduz-bench-XXXXXX";
     if (mkdtemp(dir.data()) == nullptr) std::abort();
     const std::string term_path = dir + "/term", err_path = dir + "/err";
+    // Past the largest term, which neither engine takes up before its terms
+    // need it; the copy engine's two buffers of it must fit the machine.
+    const long capacity = small ? 1L << 24 : 1L << 29;
     std::printf(
         "large terms, both engines in turn, each run a process of its own with its report into "
         "/dev/null;\nmedians of %d repetitions\n",
@@ -168,10 +172,8 @@ void measure_large_terms(int repetitions, bool small) {
             write_term_file(term_path, term);
             args = {"--file", term_path};
         }
-        // A capacity past the largest term, which neither engine takes up
-        // before its terms need it.
         args.insert(args.end(), {"--max-steps", std::to_string(term.max_steps), "--capacity",
-                                 std::to_string(1 << 29)});
+                                 std::to_string(capacity)});
         std::vector<run_variant> variants = {{false, false}, {true, false}};
         if (term.json_too) variants.insert(variants.end(), {{false, true}, {true, true}});
         const std::vector<variant_runs> runs =
