@@ -23,6 +23,16 @@ void measure_level(int n, int repetitions, int byte_repetitions);
 // process of its own.
 void measure_fast_engine(int repetitions, int level);
 
+// Both engines on large terms and on long runs of a small one, as the built
+// reduz runs them: each term, each repetition, in turn with the copy engine
+// and the fast one (and with --json too for YSSS), each run a process of its
+// own, for the whole process's wall time and peak resident memory; the
+// ratios fast/copy (and --json/plain) are the medians of the repetitions'
+// own, with their range. Small: a hundredth of each size and fewer steps,
+// for a moment of each. The large terms are given in files of a temporary
+// directory, removed at the end.
+void measure_large_terms(int repetitions, bool small);
+
 // The all-core floor: each repetition replays the floor of T(level) on every
 // CPU at once, with the kernel set in use and with the best other set this
 // CPU runs (the faster is the floor), then measures T(level) by a replica on every CPU, as --copies

@@ -3,7 +3,8 @@
 // run's own copies and moves), its group scans replayed alone and the
 // byte-loop reducer, in the same process and on the same two buffers; then
 // the fast engine on T(1000) in turn with the copy engine, and on T(20000)
-// and T(200000), with the peak memory of T(200000) and T(400000); then, on
+// and T(200000), with the peak memory of T(200000) and T(400000); then both
+// engines, as processes of their own, on large terms; then, on
 // every CPU at once, the floor of T(1000) beside the run of T(1000). Prints
 // medians over the repetitions.
 //
@@ -13,9 +14,11 @@
 //   reduz_run_bench all-cores [repetitions]     the all-core part alone
 //   reduz_run_bench size-classes [rounds]       the sized set's table alone
 //   reduz_run_bench fast [repetitions]          the fast engine's part alone
+//   reduz_run_bench large-terms [repetitions]   the large terms' part alone
 //   reduz_run_bench smoke                       every part once, at T(100) in
-//                                               place of T(1000) and the other
-//                                               levels a tenth as large: a
+//                                               place of T(1000), the other
+//                                               levels a tenth as large and
+//                                               the large terms a hundredth: a
 //                                               few seconds, for CI to see
 //                                               each part run and pass its
 //                                               checks
@@ -31,6 +34,7 @@
 #include "measure/context.h"
 #include "parts.h"
 #include "platform/clock.h"
+#include "process_launcher.h"
 
 namespace {
 
@@ -45,6 +49,7 @@ void starting(const char* part) { std::fprintf(stderr, "reduz_run_bench: %s\n", 
 }  // namespace
 
 int main(int argc, char** argv) {
+    start_process_launcher();
     select_kernel_set_or_exit("reduz_run_bench");
     const std::string_view part = argc > 1 ? argv[1] : "";
     const bool smoke = part == "smoke";
@@ -69,6 +74,11 @@ int main(int argc, char** argv) {
     if (part == "fast") {
         starting("the fast engine");
         measure_fast_engine(count(2, 5), top);
+        return 0;
+    }
+    if (part == "large-terms") {
+        starting("both engines on large terms");
+        measure_large_terms(count(2, 3), smoke);
         return 0;
     }
     starting("the sized set's size classes");
@@ -97,6 +107,8 @@ int main(int argc, char** argv) {
     if (levels_alone) return 0;
     starting("the fast engine");
     measure_fast_engine(repetitions, top);
+    starting("both engines on large terms");
+    measure_large_terms(smoke ? 1 : 3, smoke);
     // One repetition: three rounds of 16 copies of T(1000) took 3.4 min here.
     starting("every CPU at once");
     measure_all_cores(1, top);

@@ -149,14 +149,15 @@ int largest_level_within(int64_t bytes) {
 // and with the largest capacity each one's past it. A sweep's buffers are
 // sized by its largest level, wherever it stands in the list: the copy
 // engine's, at its largest capacity, as many copies as exceed the memory
-// available, where this machine has the CPUs for them.
+// available by a quarter (it is read again when the program runs, and other
+// processes come and go), where this machine has the CPUs for them.
 std::vector<refusal_case> refusal_cases() {
     const int64_t available = available_memory_bytes();
     const int64_t capacity = available / 33 / 4 * 3;
     const int64_t each = (capacity - 1) * 32 + capacity;
     const int swept = largest_level_within(int64_t{1} << 30);
     const int64_t swept_bytes = 2 * (level_peak_length(swept) + 1);
-    const int64_t swept_copies = available / swept_bytes + 1;
+    const int64_t swept_copies = available / 4 * 5 / swept_bytes + 1;
     std::vector<refusal_case> cases = {
         {"Zero", {"--copies", "0"}, 2, not_copies("0")},
         {"Negative", {"--copies", "-1"}, 2, not_copies("-1")},

@@ -83,6 +83,55 @@ TEST(CliJson, AnyByteOfTheTermComesBackFromValidJson) {
     EXPECT_FALSE(report.contains("cv"));
 }
 
+struct document_case {
+    const char* name;
+    std::vector<std::string> args;  // besides --json; "@FILE" stands for a file of file_bytes
+    std::string file_bytes = "";
+};
+
+std::ostream& operator<<(std::ostream& out, const document_case& c) { return out << c.name; }
+
+// (K(B)y) with B a few hundred KiB of atoms, groups and the bytes that JSON
+// escapes or encodes in two: longer than any block the term goes out in.
+std::string large_awkward_term() {
+    std::string inner;
+    for (int i = 0; i < 20000; i++) inner += "SKI(ab)c\"\\\x01\n\xe9\x7f" + std::to_string(i);
+    return "(K(" + inner + ")y)";
+}
+
+class CliJsonDocument : public testing::TestWithParam<document_case> {};
+
+// The object is written in pieces, the term streamed between them: the
+// document must be byte for byte the one nlohmann::json writes for what it
+// holds, compact, with the keys in their order, and end in a newline.
+TEST_P(CliJsonDocument, IsWhatNlohmannWritesForIt) {
+    const document_case& c = GetParam();
+    scratch_dir dir;
+    std::vector<std::string> args = with_file(c.args, dir, c.file_bytes);
+    args.push_back("--json");
+    const process_result r = run_reduz(args);
+    ASSERT_EQ(r.out.back(), '\n');
+    const nlohmann::ordered_json report = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(report.dump(-1, ' ', false) + "\n", r.out);
+    EXPECT_EQ(report.begin().key(), "format");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliJsonDocument,
+    testing::Values(document_case{"Small", {"--term", "SKKa"}},
+                    document_case{"AwkwardBytes", {"--term", "(K(" + awkward_bytes() + ")y)"}},
+                    document_case{"AwkwardBytesFast",
+                                  {"--term", "(K(" + awkward_bytes() + ")y)", "--engine", "fast"}},
+                    document_case{"EmptyTerm", {"--term", ""}},
+                    document_case{"StoppedShort", {"--level", "3", "--max-steps", "10"}},
+                    document_case{"LargeTerm", {"--file", "@FILE"}, large_awkward_term()},
+                    document_case{"LargeTermFast",
+                                  {"--file", "@FILE", "--engine", "fast"},
+                                  large_awkward_term()},
+                    document_case{"Repeated", {"--level", "3", "--repeat", "3"}},
+                    document_case{"Copies", {"--level", "3", "--copies", "2"}}),
+    [](const testing::TestParamInfo<document_case>& info) { return std::string(info.param.name); });
+
 // Where it ran, as far as this machine tells: the caches that it names grow
 // from level to level.
 TEST(CliJson, ContextNamesTheMachine) {

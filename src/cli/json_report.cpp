@@ -4,28 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "json_string.h"
 #include "measure/record_figures.h"
 #include "measure/term_hash.h"
 
 namespace {
-
-// The UTF-8 text of the code points U+0000 to U+00FF that have the numbers
-// of the bytes given, so that any bytes make a valid JSON string from which
-// they can be read back.
-std::string bytes_as_code_points(const char* bytes, size_t n) {
-    std::string text;
-    text.reserve(n);
-    for (size_t i = 0; i < n; i++) {
-        auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x80) {
-            text += static_cast<char>(byte);
-        } else {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return text;
-}
 
 // The steps per head byte, for the heads that occurred.
 nlohmann::ordered_json head_counts(const run_record& rec) {
@@ -33,7 +16,7 @@ nlohmann::ordered_json head_counts(const run_record& rec) {
     for (int byte = 0; byte < 256; byte++) {
         if (rec.heads[byte] == 0) continue;
         char head = static_cast<char>(byte);
-        heads[bytes_as_code_points(&head, 1)] = rec.heads[byte];
+        heads[bytes_as_code_points({&head, 1})] = rec.heads[byte];
     }
     return heads;
 }
@@ -91,56 +74,60 @@ nlohmann::ordered_json context_object(const run_result& result) {
 
 }  // namespace
 
-std::string json_report_text(const run_result& result) {
+// The object is written in three pieces, so that the term goes out from the
+// record's text itself: the keys before it, the term, the keys after it.
+void write_json_report(std::FILE* out, const run_result& result) {
     const run_plan& plan = result.plan;
     const measurement& m = result.m;
     const run_record& rec = m.records[0];
-    nlohmann::ordered_json report = {
+    const nlohmann::ordered_json before_term = {
         {"format", json_format},
         {"version", REDUZ_VERSION},
         {"workload", workload_object(plan)},
-        {"term", rec.final_term == nullptr
-                     ? nlohmann::ordered_json()  // its text could not be held
-                     : nlohmann::ordered_json(bytes_as_code_points(
-                           rec.final_term, static_cast<size_t>(rec.final_length)))},
-        {"stop", stop_name(rec.stop)},
     };
+    nlohmann::ordered_json after_term = {{"stop", stop_name(rec.stop)}};
     for (const record_figure& f : record_figures) {
         if (f.key == nullptr) continue;
         if (f.value == nullptr) {
-            report[f.key] = head_counts(rec);
+            after_term[f.key] = head_counts(rec);
         } else {
-            report[f.key] = rec.*f.value;
+            after_term[f.key] = rec.*f.value;
         }
     }
     if (!m.replica_seconds.empty()) {
-        report["copies"] = m.runs_at_once();
-        report["copy_seconds"] = m.replica_seconds;
+        after_term["copies"] = m.runs_at_once();
+        after_term["copy_seconds"] = m.replica_seconds;
     }
-    report["seconds"] = m.times.median();
-    report["bytes_per_second"] = result.bytes_per_second;
-    report["steps_per_second"] = result.steps_per_second;
+    after_term["seconds"] = m.times.median();
+    after_term["bytes_per_second"] = result.bytes_per_second;
+    after_term["steps_per_second"] = result.steps_per_second;
     if (m.floors) {
-        report["run_floor"] = m.floors->run_floor.median();
-        report["run_piece_floor"] = m.floors->run_piece_floor.median();
-        report["floors"] = floors_array(*m.floors);
+        after_term["run_floor"] = m.floors->run_floor.median();
+        after_term["run_piece_floor"] = m.floors->run_piece_floor.median();
+        after_term["floors"] = floors_array(*m.floors);
     }
-    report["check"] = check_basis_name(result.check.basis);
-    report["warmup"] = plan.warmup;
-    report["context"] = context_object(result);
+    after_term["check"] = check_basis_name(result.check.basis);
+    after_term["warmup"] = plan.warmup;
+    after_term["context"] = context_object(result);
     if (m.times.seconds.size() > 1) {
-        report["runs"] = m.times.seconds;
-        report["min"] = m.times.min();
-        report["median"] = m.times.median();
-        report["max"] = m.times.max();
-        report["cv"] = m.times.cv();
+        after_term["runs"] = m.times.seconds;
+        after_term["min"] = m.times.min();
+        after_term["median"] = m.times.median();
+        after_term["max"] = m.times.max();
+        after_term["cv"] = m.times.cv();
     }
-    // The term is valid UTF-8 by now; the replacement only guards the CPU
-    // name, which comes from the system.
-    return report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-void write_json_report(std::FILE* out, const run_result& result) {
-    const std::string text = json_report_text(result) + '\n';
-    std::fwrite(text.data(), 1, text.size(), out);
+    // The replacement guards the CPU name, which comes from the system.
+    const auto dump = [](const nlohmann::ordered_json& object) {
+        return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    };
+    const std::string head = dump(before_term), tail = dump(after_term);
+    std::fwrite(head.data(), 1, head.size() - 1, out);  // without its closing brace
+    std::fputs(",\"term\":", out);
+    if (rec.final_term == nullptr) {
+        std::fputs("null", out);  // its text could not be held
+    } else {
+        write_json_string(out, {rec.final_term, static_cast<size_t>(rec.final_length)});
+    }
+    std::fputc(',', out);
+    std::fputs(tail.c_str() + 1, out);  // without its opening brace
 }

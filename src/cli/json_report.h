@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 #include "measure/run_result.h"
 
@@ -10,7 +9,7 @@
 // lists them for each format. A key added or changed makes the next.
 constexpr int json_format = 3;
 
-// The report as one JSON object, without a newline: its format, the
+// Writes the report as one JSON object, without a newline: its format, the
 // program's version, the workload (the engine, the capacity, and the level
 // of T(n) or, for a term given as bytes, the FNV-1a 64 hash of its bytes),
 // the record of the run, its time (the median with more than one run, and
@@ -20,9 +19,7 @@ constexpr int json_format = 3;
 // the object then gives their number and times, and the bytes per second of
 // all of them. With --floor, the run over its floors (the medians of the
 // rounds' ratios) and each floor's median time, a kernel set each. Term
-// bytes become the code points of the same numbers,
-// U+0000 to U+00FF.
-std::string json_report_text(const run_result& result);
-
-// Writes json_report_text and a newline.
+// bytes become the code points of the same numbers, U+0000 to U+00FF,
+// escaped as they go out from the record's text, with no copy of the term
+// held.
 void write_json_report(std::FILE* out, const run_result& result);

@@ -11,6 +11,7 @@
 void run_report::write(const run_result& result) {
     if (json_) {
         write_json_report(out_, result);
+        std::fputc('\n', out_);
         return;
     }
     const run_record& rec = result.m.records[0];

@@ -19,7 +19,7 @@ void sweep_report::write(const run_result& result) {
     const run_record& rec = result.m.records[0];
     if (json_) {
         if (has_levels_) std::fputc(',', out_);
-        std::fputs(json_report_text(result).c_str(), out_);
+        write_json_report(out_, result);
     } else {
         std::fprintf(out_, "%d,%" PRId64 ",%" PRId64 ",%.9f,%.0f\n", *level_of(result.plan),
                      rec.peak_length, rec.work_bytes, result.m.times.median(),
