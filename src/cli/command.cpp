@@ -73,7 +73,8 @@ int reduce(const cli_options& options) {
     const measurement m = runs.measure(options.plan, watchers.empty() ? nullptr : &watchers);
     if (keeps_files_whole) hold_interrupts(interrupt_hold::between_records);
     run_report report(options, stdout);
-    return finish_measurement(options, options.plan, m, report, stdout, stderr);
+    return finish_measurement(
+        options, options.plan, m, [&runs] { return runs.on_huge_pages(); }, report, stdout, stderr);
 }
 
 }  // namespace

@@ -95,8 +95,9 @@ class reducer {
     // whose memory is touched as it is made has nothing to do.
     virtual void touch(int64_t bytes) const = 0;
 
-    // Whether every buffer has huge pages behind it now.
-    virtual bool on_huge_pages() const = 0;
+    // Where its buffers are, or its cells, for on_huge_pages; none before
+    // the fast engine's first run.
+    virtual std::vector<memory_range> memory() const = 0;
 
   protected:
     explicit reducer(int64_t capacity) : capacity_(capacity) {}

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "platform/machine.h"
 #include "platform/mapped_buffer.h"
 
 enum class buffer_home {
@@ -22,9 +24,9 @@ class term_buffers {
     // Buffer 0 holds the initial term.
     char* operator[](int index) const { return buffers_[index]; }
 
-    // Whether every buffer has huge pages behind it now (pages come with the
-    // first touch).
-    bool on_huge_pages() const;
+    // Where the buffers are, for on_huge_pages (pages come with the first
+    // touch).
+    std::vector<memory_range> ranges() const;
 
   private:
     int64_t capacity_;
