@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "rewriting/kernels/cpu_features.h"
 #include "rewriting/kernels/dispatch.h"
 #include "rewriting/kernels/entries.h"
 #include "rewriting/kernels/kernel_set.h"
@@ -215,6 +216,30 @@ TEST(SizedKernelSet, NamesTheKernelOfEverySize) {
                               size + ")*, " + name + " from " + size + ")?";
     const std::string text = sized_kernel_set.kernels();
     EXPECT_TRUE(std::regex_match(text, std::regex("copy: " + sizes + "; move: " + sizes))) << text;
+}
+
+// The kernel sets' own reading of the CPU says what the compiler runtime's
+// says of the same features, the state the system saves included, on
+// whatever CPU runs the tests. (Fast short rep movsb has no name there.)
+TEST(CpuFeatures, AgreeWithTheCompilerRuntime) {
+    __builtin_cpu_init();
+    struct feature_case {
+        const char* name;
+        bool ours;
+        bool runtimes;
+    };
+    const cpu_features& cpu = this_cpu();
+    for (const feature_case& c : {
+             feature_case{"intel", cpu.intel, __builtin_cpu_is("intel") != 0},
+             feature_case{"popcnt", cpu.popcnt, __builtin_cpu_supports("popcnt") != 0},
+             feature_case{"avx2", cpu.avx2, __builtin_cpu_supports("avx2") != 0},
+             feature_case{"bmi2", cpu.bmi2, __builtin_cpu_supports("bmi2") != 0},
+             feature_case{"avx512", cpu.avx512,
+                          __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                              __builtin_cpu_supports("avx512vl")},
+         }) {
+        EXPECT_EQ(c.ours, c.runtimes) << c.name;
+    }
 }
 #endif
 

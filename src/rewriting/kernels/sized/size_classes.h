@@ -4,11 +4,10 @@
 
 #if defined(__x86_64__)
 
-#include <cpuid.h>
-
 #include <cstddef>
 #include <iterator>
 
+#include "rewriting/kernels/cpu_features.h"
 #include "rewriting/kernels/entries.h"
 #include "rewriting/kernels/kernel_set.h"
 
@@ -53,19 +52,12 @@ struct cpu_choices {
     const candidate* move[size_class_count];
 };
 
-// The CPU's maker read from the CPU itself: the choice may be made before
-// the compiler runtime's own start-up code has read it.
-inline bool made_by_intel() {
-    __builtin_cpu_init();
-    return __builtin_cpu_is("intel");
-}
+inline bool made_by_intel() { return this_cpu().intel; }
 
-// Fast short rep movsb (CPUID leaf 7, EDX bit 4), with which libc's copies of
-// a few bytes on are as fast as any.
+// Fast short rep movsb, with which libc's copies of a few bytes on are as
+// fast as any.
 inline bool intel_with_fast_short_rep_movsb() {
-    unsigned eax, ebx, ecx, edx;
-    return made_by_intel() && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 &&
-           (edx & (1u << 4)) != 0;
+    return made_by_intel() && this_cpu().fast_short_rep_movsb;
 }
 
 inline bool any_cpu() { return true; }
