@@ -29,6 +29,11 @@ void measure_fast_engine(int repetitions, int level);
 // does. The ratio is the median of the repetitions' own.
 void measure_all_cores(int repetitions, int level);
 
+// The start-up: `reduz --term K`, a run without a step, and a C++ program
+// that prints one line, built with the same flags, each a whole process, in
+// turn `pairs` times; the ratio is the median of the pairs' own.
+void measure_start_up(int pairs);
+
 // The sized set's table against this machine: each size class timed at its
 // measured size with every candidate in turn, `rounds` rounds; beside the
 // choice of the table's row for this CPU, a candidate that was faster than
