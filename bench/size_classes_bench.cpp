@@ -7,45 +7,91 @@
 #include "kernel_timer.h"
 #include "measure/run_times.h"
 #include "parts.h"
+#include "platform/machine.h"
 #include "rewriting/kernels/sized/size_classes.h"
+
+#if defined(__x86_64__)
+
+namespace {
+
+// The last-level cache: the largest the system names, 0 where it names none.
+int64_t last_level_cache() {
+    const cache_sizes caches = read_cache_sizes();
+    return std::max({caches.l1d, caches.l2, caches.l3});
+}
+
+// The size the last class is timed at past the last-level cache too: two
+// buffers of twice the cache each, four times it together, as the run's
+// warning counts a working set that times memory, so that the copies are
+// bound by the memory as a large term's are.
+size_t past_the_cache(int64_t cache) { return static_cast<size_t>(2 * cache); }
+
+// Times every candidate on n bytes, `rounds` rounds in turn, and prints their
+// medians beside the table's choice, with a candidate that beat it in nine
+// rounds of ten at least; `where` follows the size.
+void time_size(kernel_timer& timer, size_t n, bool is_copy, const candidate* chosen, int rounds,
+               const std::string& where) {
+    const size_t chosen_k = static_cast<size_t>(
+        std::find(std::begin(candidates), std::end(candidates), chosen) - std::begin(candidates));
+    std::vector<run_times> rates(std::size(candidates));
+    for (int r = 0; r < rounds; r++)
+        for (size_t k = 0; k < std::size(candidates); k++)
+            rates[k].seconds.push_back(is_copy ? timer.copy_rate(candidates[k]->set->copy, n)
+                                               : timer.move_rate(candidates[k]->set->move, n));
+    std::printf("  %s %10zu bytes%s:", is_copy ? "copy" : "move", n, where.c_str());
+    std::string faster = "none beyond the noise";
+    for (size_t k = 0; k < std::size(candidates); k++) {
+        std::printf("  %s %6.1f", candidates[k]->name, rates[k].median() / 1e9);
+        if (candidates[k] == chosen) continue;
+        run_times ratio;
+        for (int r = 0; r < rounds; r++)
+            ratio.seconds.push_back(rates[k].seconds[r] / rates[chosen_k].seconds[r]);
+        const auto won = std::count_if(ratio.seconds.begin(), ratio.seconds.end(),
+                                       [](double x) { return x > 1; });
+        if (10 * won >= 9 * rounds)
+            faster = std::string(candidates[k]->name) + ", by " +
+                     std::to_string(static_cast<int>(100 * (ratio.median() - 1) + 0.5)) + " % in " +
+                     std::to_string(won) + " of the rounds";
+    }
+    std::printf("  table: %s; faster: %s\n", chosen->name, faster.c_str());
+}
+
+}  // namespace
+
+#endif
 
 void measure_size_classes([[maybe_unused]] int rounds) {
 #if defined(__x86_64__)
     if (!sized_kernel_set.runs_here()) return;
     const cpu_choices& table = choices_for_this_cpu();
-    kernel_timer timer(measured_size(size_class_count - 1));
     std::printf("size classes, the table's row %s; GB/s, medians of %d rounds, 5 bytes off\n",
                 table.kind, rounds);
-    for (size_t c = 0; c < size_class_count; c++) {
-        const size_t n = measured_size(c);
-        for (const bool is_copy : {true, false}) {
-            const candidate* chosen = is_copy ? table.copy[c] : table.move[c];
-            const size_t chosen_k = static_cast<size_t>(
-                std::find(std::begin(candidates), std::end(candidates), chosen) -
-                std::begin(candidates));
-            std::vector<run_times> rates(std::size(candidates));
-            for (int r = 0; r < rounds; r++)
-                for (size_t k = 0; k < std::size(candidates); k++)
-                    rates[k].seconds.push_back(is_copy
-                                                   ? timer.copy_rate(candidates[k]->set->copy, n)
-                                                   : timer.move_rate(candidates[k]->set->move, n));
-            std::printf("  %s %8zu bytes:", is_copy ? "copy" : "move", n);
-            std::string faster = "none beyond the noise";
-            for (size_t k = 0; k < std::size(candidates); k++) {
-                std::printf("  %s %6.1f", candidates[k]->name, rates[k].median() / 1e9);
-                if (candidates[k] == chosen) continue;
-                run_times ratio;
-                for (int r = 0; r < rounds; r++)
-                    ratio.seconds.push_back(rates[k].seconds[r] / rates[chosen_k].seconds[r]);
-                const auto won = std::count_if(ratio.seconds.begin(), ratio.seconds.end(),
-                                               [](double x) { return x > 1; });
-                if (10 * won >= 9 * rounds)
-                    faster = std::string(candidates[k]->name) + ", by " +
-                             std::to_string(static_cast<int>(100 * (ratio.median() - 1) + 0.5)) +
-                             " % in " + std::to_string(won) + " of the rounds";
-            }
-            std::printf("  table: %s; faster: %s\n", chosen->name, faster.c_str());
-        }
+    {
+        kernel_timer timer(measured_size(size_class_count - 1));
+        for (size_t c = 0; c < size_class_count; c++)
+            for (const bool is_copy : {true, false})
+                time_size(timer, measured_size(c), is_copy, is_copy ? table.copy[c] : table.move[c],
+                          rounds, "");
+    }
+    const size_t last = size_class_count - 1;
+    const int64_t cache = last_level_cache();
+    if (cache == 0) {
+        std::printf(
+            "  the last class past the last-level cache: not timed, the system names "
+            "no cache\n");
+    } else if (const size_t n = past_the_cache(cache);
+               2 * static_cast<int64_t>(n) > this_machine().memory_to_be_had() / 2) {
+        std::printf(
+            "  the last class past the last-level cache: not timed, its two buffers of "
+            "%zu bytes would take more than half the memory to be had\n",
+            n);
+    } else {
+        kernel_timer timer(n);
+        const std::string where =
+            " (past the " + std::to_string(cache >> 20) + " MiB last-level cache)";
+        for (const bool is_copy : {true, false})
+            time_size(timer, n, is_copy, is_copy ? table.copy[last] : table.move[last], rounds,
+                      where);
     }
     std::fflush(stdout);
 #endif
