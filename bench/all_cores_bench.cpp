@@ -41,6 +41,13 @@ double all_cores_rate(size_t cpus, int level, double set_seconds) {
     return static_cast<double>(cpus) * level_work_bytes(level) / set_seconds / 1e9;
 }
 
+// The last replica's time over the first's: how far the replicas of a set,
+// started together, ended apart (1.0: all at once).
+double replica_spread(const std::vector<double>& seconds) {
+    const auto [first, last] = std::minmax_element(seconds.begin(), seconds.end());
+    return *last / *first;
+}
+
 }  // namespace
 
 void measure_all_cores(int repetitions, int level) {
@@ -55,24 +62,32 @@ void measure_all_cores(int repetitions, int level) {
     plan.capacity = capacity;
     plan.replicas = static_cast<int>(cpus.size());
     measurer runs(plan);
-    // GB/s here, not seconds, with the statistics of the times.
-    run_times floor_set, floor_libc, run, ratio;
+    // GB/s here, not seconds, with the statistics of the times; the spreads
+    // are the sets' replica_spread.
+    run_times floor_set, floor_libc, run, ratio, ratio_same_kernels;
+    run_times spread_set, spread_libc, spread_run;
+    const auto replay = [&](const kernel_set& set, run_times& rates, run_times& spread) {
+        const replica_times times = run_replicas(
+            cpus, [&](int k) { buffers[k]->prepare(); },
+            [&](int k) { replay_floor(steps, set, buffers[k]->a.data(), buffers[k]->b.data()); });
+        rates.seconds.push_back(all_cores_rate(cpus.size(), level, times.set_seconds));
+        spread.seconds.push_back(replica_spread(times.replica_seconds));
+    };
+    const auto measure_run = [&] {
+        const measurement m = checked_measure(runs, plan);
+        run.seconds.push_back(all_cores_rate(cpus.size(), level, m.times.seconds[0]));
+        spread_run.seconds.push_back(replica_spread(m.replica_seconds));
+    };
     for (int r = 0; r < repetitions; r++) {
-        for (const auto& [kernels, rates] :
-             {std::pair{kernel_set_in_use, &floor_set},
-              std::pair{&find_kernel_set("portable"), &floor_libc}}) {
-            const kernel_set& set = *kernels;
-            const replica_times times = run_replicas(
-                cpus, [&](int k) { buffers[k]->prepare(); },
-                [&](int k) {
-                    replay_floor(steps, set, buffers[k]->a.data(), buffers[k]->b.data());
-                });
-            rates->seconds.push_back(all_cores_rate(cpus.size(), level, times.set_seconds));
-        }
-        run.seconds.push_back(
-            all_cores_rate(cpus.size(), level, checked_measure(runs, plan).times.seconds[0]));
+        // The run first every other repetition, so that a drift of the
+        // machine's speed, or other work joining in, falls on both alike.
+        if (r % 2 == 1) measure_run();
+        replay(*kernel_set_in_use, floor_set, spread_set);
+        replay(find_kernel_set("portable"), floor_libc, spread_libc);
+        if (r % 2 == 0) measure_run();
         ratio.seconds.push_back(run.seconds.back() /
                                 std::max(floor_set.seconds.back(), floor_libc.seconds.back()));
+        ratio_same_kernels.seconds.push_back(run.seconds.back() / floor_set.seconds.back());
     }
     std::printf(
         "all cores: T(%d) on each of %zu CPUs at once, GB/s of work of all of them; "
@@ -83,5 +98,11 @@ void measure_all_cores(int repetitions, int level) {
                 floor_set.median(), floor_libc.median());
     std::printf("  run        %8.2f GB/s\n", run.median());
     print_ratio("run/floor  ", ratio, 8, 3, "; goal at least 0.9");
+    print_ratio(std::string("run/floor with the ") + kernel_set_in_use->name + " kernels ",
+                ratio_same_kernels, 8, 3);
+    std::printf(
+        "  last replica's time over the first's: floor %.3f (%s kernels), %.3f (libc); "
+        "run %.3f\n",
+        spread_set.median(), kernel_set_in_use->name, spread_libc.median(), spread_run.median());
     std::fflush(stdout);
 }

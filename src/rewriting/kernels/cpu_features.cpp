@@ -26,7 +26,11 @@ cpu_features read_cpu_features() {
     const unsigned highest_leaf = eax;
     cpu.intel =
         ebx == signature_INTEL_ebx && ecx == signature_INTEL_ecx && edx == signature_INTEL_edx;
+    cpu.amd = ebx == signature_AMD_ebx && ecx == signature_AMD_ecx && edx == signature_AMD_edx;
     __cpuid(1, eax, ebx, ecx, edx);
+    const int base_family = static_cast<int>((eax >> 8) & 0xf);
+    cpu.family =
+        base_family == 0xf ? base_family + static_cast<int>((eax >> 20) & 0xff) : base_family;
     cpu.popcnt = (ecx & bit_POPCNT) != 0;
     const uint64_t state = (ecx & bit_OSXSAVE) != 0 ? saved_state() : 0;
     const bool avx = (ecx & bit_AVX) != 0 && (state & avx_state) == avx_state;

@@ -10,6 +10,8 @@
 
 struct cpu_features {
     bool intel = false;   // made by Intel ("GenuineIntel")
+    bool amd = false;     // made by AMD ("AuthenticAMD")
+    int family = 0;       // the family, with the extended family where the base one is 15
     bool popcnt = false;  // POPCNT
     bool avx2 = false;    // AVX2, with the AVX state saved by the system
     bool bmi2 = false;    // BMI2

@@ -60,6 +60,9 @@ inline bool intel_with_fast_short_rep_movsb() {
     return made_by_intel() && this_cpu().fast_short_rep_movsb;
 }
 
+// AMD's family 26 (0x1a), Zen 5.
+inline bool amd_family_26() { return this_cpu().amd && this_cpu().family == 26; }
+
 inline bool any_cpu() { return true; }
 
 inline constexpr const candidate* avx2 = &avx2_candidate;
@@ -78,9 +81,17 @@ inline constexpr const candidate* libc = &libc_candidate;
 //   floor of T(1000) on 16 CPUs at once gave 33.7 GB/s of work with libc's
 //   from 1 MiB against 30.8 with the AVX2 kernels, on one CPU 20.0 s against
 //   20.9 s.
-// - Others, as an AMD EPYC: the AVX2 kernels at every size, whose copy
-//   streams from 12 MiB. glibc's memcpy copied 4 KiB to 256 KiB 5 bytes off
-//   at 1.8-2.1 GB/s against the AVX2 copy's 28-53, and the floor of T(1000)
+// - AMD family 26: libc's copy from 1 MiB, the AVX2 kernels below it and
+//   for every move. On an AMD EPYC of that family (48 KiB L1d, 1 MiB L2,
+//   32 MiB L3), the built-in run took 0.82 of its time with libc's copy from
+//   1 MiB (2.20 s against 2.68 s, whole processes in turn, 8 pairs), T(500)
+//   0.97; its whole-term floor ran at 50.9 GB/s of work with libc's kernels
+//   against 44.8 with the AVX2 ones, whose copy streams from 12 MiB and so
+//   writes T(1000)'s terms of 12 to 15.5 MB past the L3 that would hold the
+//   next step's source. libc's moves from 64 KiB gained nothing on the run.
+// - Others, as an AMD EPYC with 32 KiB L1d and 512 KiB L2 (32 MiB L3): the
+//   AVX2 kernels at every size, whose copy streams from 12 MiB. glibc's memcpy copied 4 KiB to 256
+//   KiB 5 bytes off at 1.8-2.1 GB/s against the AVX2 copy's 28-53, and the floor of T(1000)
 //   took 5.53 s against 5.75 s with libc's.
 inline constexpr cpu_choices choices_by_cpu[] = {
     {"intel, fast short rep movsb",
@@ -91,6 +102,10 @@ inline constexpr cpu_choices choices_by_cpu[] = {
      made_by_intel,
      {avx2, avx2, libc, libc, libc, libc},
      {avx2, libc, libc, libc, libc, libc}},
+    {"amd, family 26",
+     amd_family_26,
+     {avx2, avx2, avx2, avx2, avx2, libc},
+     {avx2, avx2, avx2, avx2, avx2, avx2}},
     {"other", any_cpu, {avx2, avx2, avx2, avx2, avx2, avx2}, {avx2, avx2, avx2, avx2, avx2, avx2}},
 };
 
