@@ -20,12 +20,17 @@ int64_t last_level_cache() {
     return std::max({caches.l1d, caches.l2, caches.l3});
 }
 
-// The size the last class is timed at past the last-level cache too: two
-// buffers of twice the cache each, four times it together, as the run's
-// warning counts a working set that times memory, so that the copies are
-// bound by the memory as a large term's are.
-size_t past_the_cache(int64_t cache) { return static_cast<size_t>(2 * cache); }
+// The sizes the large classes are timed at beside their own, against the
+// last-level cache: within it, two buffers of 3/8 of the cache each, 3/4 of
+// it together, as the terms of a run whose working set the cache holds; and
+// past it, two buffers of twice the cache each, four times it together, as
+// the run's warning counts a working set that times memory.
+struct cache_point {
+    const char* where;
+    int64_t eighths;  // of the cache, each buffer
+};
 
+constexpr cache_point cache_points[] = {{"within", 3}, {"past", 16}};
 // Times every candidate on n bytes, `rounds` rounds in turn, and prints their
 // medians beside the table's choice, with a candidate that beat it in nine
 // rounds of ten at least; `where` follows the size.
@@ -73,25 +78,29 @@ void measure_size_classes([[maybe_unused]] int rounds) {
                 time_size(timer, measured_size(c), is_copy, is_copy ? table.copy[c] : table.move[c],
                           rounds, "");
     }
-    const size_t last = size_class_count - 1;
     const int64_t cache = last_level_cache();
     if (cache == 0) {
         std::printf(
-            "  the last class past the last-level cache: not timed, the system names "
-            "no cache\n");
-    } else if (const size_t n = past_the_cache(cache);
-               2 * static_cast<int64_t>(n) > this_machine().memory_to_be_had() / 2) {
-        std::printf(
-            "  the last class past the last-level cache: not timed, its two buffers of "
-            "%zu bytes would take more than half the memory to be had\n",
-            n);
-    } else {
+            "  within and past the last-level cache: not timed, the system names no "
+            "cache\n");
+    }
+    for (const cache_point& point : cache_points) {
+        if (cache == 0) break;
+        const size_t n = static_cast<size_t>(cache / 8 * point.eighths);
+        const size_t c = size_class_of(n);
+        if (n == measured_size(c)) continue;
+        const std::string where = " (" + std::string(point.where) + " the " +
+                                  std::to_string(cache >> 20) + " MiB last-level cache)";
+        if (2 * static_cast<int64_t>(n) > this_machine().memory_to_be_had() / 2) {
+            std::printf(
+                "  %zu bytes%s: not timed, its two buffers would take more than half "
+                "the memory to be had\n",
+                n, where.c_str());
+            continue;
+        }
         kernel_timer timer(n);
-        const std::string where =
-            " (past the " + std::to_string(cache >> 20) + " MiB last-level cache)";
         for (const bool is_copy : {true, false})
-            time_size(timer, n, is_copy, is_copy ? table.copy[last] : table.move[last], rounds,
-                      where);
+            time_size(timer, n, is_copy, is_copy ? table.copy[c] : table.move[c], rounds, where);
     }
     std::fflush(stdout);
 #endif
