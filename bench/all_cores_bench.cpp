@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,12 +42,21 @@ double all_cores_rate(size_t cpus, int level, double set_seconds) {
     return static_cast<double>(cpus) * level_work_bytes(level) / set_seconds / 1e9;
 }
 
-// The last replica's time over the first's: how far the replicas of a set,
-// started together, ended apart (1.0: all at once).
-double replica_spread(const std::vector<double>& seconds) {
-    const auto [first, last] = std::minmax_element(seconds.begin(), seconds.end());
-    return *last / *first;
-}
+// What each repetition's set of copies at once gives: GB/s of work of all
+// the copies over the set's time (from the common start to the end of the
+// last copy); the median copy's own time, which a copy slowed by other work
+// on its CPU does not move; and the last copy's time over the first's, how
+// far the copies, started together, ended apart (1.0: all at once).
+struct set_figures {
+    run_times rate, median_copy, spread;
+
+    void add(size_t cpus, int level, const replica_times& times) {
+        rate.seconds.push_back(all_cores_rate(cpus, level, times.set_seconds));
+        const run_times copies{times.replica_seconds};
+        median_copy.seconds.push_back(copies.median());
+        spread.seconds.push_back(copies.max() / copies.min());
+    }
+};
 
 }  // namespace
 
@@ -62,47 +72,58 @@ void measure_all_cores(int repetitions, int level) {
     plan.capacity = capacity;
     plan.replicas = static_cast<int>(cpus.size());
     measurer runs(plan);
-    // GB/s here, not seconds, with the statistics of the times; the spreads
-    // are the sets' replica_spread.
-    run_times floor_set, floor_libc, run, ratio, ratio_same_kernels;
-    run_times spread_set, spread_libc, spread_run;
-    const auto replay = [&](const kernel_set& set, run_times& rates, run_times& spread) {
-        const replica_times times = run_replicas(
-            cpus, [&](int k) { buffers[k]->prepare(); },
-            [&](int k) { replay_floor(steps, set, buffers[k]->a.data(), buffers[k]->b.data()); });
-        rates.seconds.push_back(all_cores_rate(cpus.size(), level, times.set_seconds));
-        spread.seconds.push_back(replica_spread(times.replica_seconds));
+    set_figures floor_set, floor_libc, run;
+    run_times ratio, ratio_same_kernels, ratio_median_copy;
+    const auto replay = [&](const kernel_set& set, set_figures& figures) {
+        figures.add(cpus.size(), level,
+                    run_replicas(
+                        cpus, [&](int k) { buffers[k]->prepare(); },
+                        [&](int k) {
+                            replay_floor(steps, set, buffers[k]->a.data(), buffers[k]->b.data());
+                        }));
     };
     const auto measure_run = [&] {
         const measurement m = checked_measure(runs, plan);
-        run.seconds.push_back(all_cores_rate(cpus.size(), level, m.times.seconds[0]));
-        spread_run.seconds.push_back(replica_spread(m.replica_seconds));
+        run.add(cpus.size(), level, {m.replica_seconds, m.times.seconds[0], m.date});
     };
     for (int r = 0; r < repetitions; r++) {
         // The run first every other repetition, so that a drift of the
         // machine's speed, or other work joining in, falls on both alike.
         if (r % 2 == 1) measure_run();
-        replay(*kernel_set_in_use, floor_set, spread_set);
-        replay(find_kernel_set("portable"), floor_libc, spread_libc);
+        replay(*kernel_set_in_use, floor_set);
+        replay(find_kernel_set("portable"), floor_libc);
         if (r % 2 == 0) measure_run();
-        ratio.seconds.push_back(run.seconds.back() /
-                                std::max(floor_set.seconds.back(), floor_libc.seconds.back()));
-        ratio_same_kernels.seconds.push_back(run.seconds.back() / floor_set.seconds.back());
+        const double faster_floor =
+            std::max(floor_set.rate.seconds.back(), floor_libc.rate.seconds.back());
+        ratio.seconds.push_back(run.rate.seconds.back() / faster_floor);
+        ratio_same_kernels.seconds.push_back(run.rate.seconds.back() /
+                                             floor_set.rate.seconds.back());
+        ratio_median_copy.seconds.push_back(floor_set.median_copy.seconds.back() /
+                                            run.median_copy.seconds.back());
     }
+    std::vector<memory_range> floor_memory;
+    for (const std::unique_ptr<floor_buffers>& b : buffers) {
+        floor_memory.push_back({b->a.data(), b->capacity});
+        floor_memory.push_back({b->b.data(), b->capacity});
+    }
+    const std::string same = std::string("with the ") + kernel_set_in_use->name + " kernels";
     std::printf(
         "all cores: T(%d) on each of %zu CPUs at once, GB/s of work of all of them; "
         "medians of %d repetitions\n",
         level, cpus.size(), repetitions);
     std::printf("  floor      %8.2f GB/s  (%s kernels %.2f, libc %.2f)\n",
-                std::max(floor_set.median(), floor_libc.median()), kernel_set_in_use->name,
-                floor_set.median(), floor_libc.median());
-    std::printf("  run        %8.2f GB/s\n", run.median());
-    print_ratio("run/floor  ", ratio, 8, 3, "; goal at least 0.9");
-    print_ratio(std::string("run/floor with the ") + kernel_set_in_use->name + " kernels ",
-                ratio_same_kernels, 8, 3);
+                std::max(floor_set.rate.median(), floor_libc.rate.median()),
+                kernel_set_in_use->name, floor_set.rate.median(), floor_libc.rate.median());
+    std::printf("  run        %8.2f GB/s\n", run.rate.median());
+    print_ratio("run/floor  ", ratio, 8, 3, "; goal at least 0.95");
+    print_ratio("run/floor " + same + " ", ratio_same_kernels, 8, 3);
+    print_ratio("run/floor " + same + ", by the median copy's time ", ratio_median_copy, 8, 3);
     std::printf(
-        "  last replica's time over the first's: floor %.3f (%s kernels), %.3f (libc); "
+        "  the last copy's time over the first's: floor %.3f (%s kernels), %.3f (libc); "
         "run %.3f\n",
-        spread_set.median(), kernel_set_in_use->name, spread_libc.median(), spread_run.median());
+        floor_set.spread.median(), kernel_set_in_use->name, floor_libc.spread.median(),
+        run.spread.median());
+    std::printf("  huge pages: the floor's buffers %s, the run's %s\n",
+                on_huge_pages(floor_memory) ? "yes" : "no", runs.on_huge_pages() ? "yes" : "no");
     std::fflush(stdout);
 }

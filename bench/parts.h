@@ -25,8 +25,11 @@ void measure_fast_engine(int repetitions, int level);
 
 // The all-core floor: each repetition replays the floor of T(level) on every
 // CPU at once, with the kernel set in use and with libc's (the faster is the
-// floor), then measures T(level) by a replica on every CPU, as --copies all
-// does. The ratio is the median of the repetitions' own.
+// floor), and measures T(level) by a replica on every CPU, as --copies all
+// does, the run first every other repetition. The ratios are the medians of
+// the repetitions' own: the run over the faster floor and over the floor of
+// its own kernels, by the sets' times and by the median copy's, with how far
+// the copies of each set ended apart and whether all had huge pages.
 void measure_all_cores(int repetitions, int level);
 
 // The start-up: `reduz --term K`, a run without a step, and a C++ program
