@@ -97,11 +97,15 @@ inline constexpr const candidate* libc = &libc_candidate;
 //   past the L3 that would hold the next step's source, where libc's keeps
 //   them; its whole-term floor ran at 50.9 GB/s of work with libc's kernels
 //   against 44.8 with the AVX2 ones. libc's moves from 64 KiB gained
-//   nothing on the run.
+//   nothing on the run. The benchmark's table of the size classes finds the
+//   AVX2 copy faster at 12 MiB, copied back and forth between two fixed
+//   buffers, which is not the run's sequence of terms: the row follows the
+//   run (docs/notebook.md, 2027-01-01).
 // - Others, as an AMD EPYC with 32 KiB L1d and 512 KiB L2 (32 MiB L3): the
-//   AVX2 kernels at every size, whose copy streams from 12 MiB. glibc's memcpy copied 4 KiB to 256
-//   KiB 5 bytes off at 1.8-2.1 GB/s against the AVX2 copy's 28-53, and the floor of T(1000)
-//   took 5.53 s against 5.75 s with libc's.
+//   AVX2 kernels at every size, whose copy streams from 12 MiB. glibc's
+//   memcpy copied 4 KiB to 256 KiB 5 bytes off at 1.8-2.1 GB/s against the
+//   AVX2 copy's 28-53, and the floor of T(1000) took 5.53 s against 5.75 s
+//   with libc's.
 inline constexpr cpu_choices choices_by_cpu[] = {
     {"intel, fast short rep movsb",
      intel_with_fast_short_rep_movsb,
