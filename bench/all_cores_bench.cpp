@@ -43,6 +43,22 @@ double all_cores_rate(size_t cpus, int level, double set_seconds) {
     return static_cast<double>(cpus) * level_work_bytes(level) / set_seconds / 1e9;
 }
 
+// What each repetition's set of copies at once gives: GB/s of work of all
+// the copies over the set's time (from the common start to the end of the
+// last copy); the median copy's own time, which a copy slowed by other work
+// on its CPU does not move; and the last copy's time over the first's, how
+// far the copies, started together, ended apart (1.0: all at once).
+struct set_figures {
+    run_times rate, median_copy, spread;
+
+    void add(size_t cpus, int level, const replica_times& times) {
+        rate.seconds.push_back(all_cores_rate(cpus, level, times.set_seconds));
+        const run_times copies{times.replica_seconds};
+        median_copy.seconds.push_back(copies.median());
+        spread.seconds.push_back(copies.max() / copies.min());
+    }
+};
+
 }  // namespace
 
 void measure_all_cores(int repetitions, int level) {
@@ -57,42 +73,69 @@ void measure_all_cores(int repetitions, int level) {
     plan.capacity = capacity;
     plan.replicas = static_cast<int>(cpus.size());
     measurer runs(plan);
+    // The floor with each set, the set in use first; the faster is the floor.
     const std::vector<const kernel_set*> sets = floor_kernel_sets();
-    // GB/s here, not seconds, with the statistics of the times: a floor
-    // with each set, the faster of them the floor.
-    std::vector<run_times> floors(sets.size());
-    run_times run, ratio;
+    std::vector<set_figures> floors(sets.size());
+    set_figures run;
+    run_times ratio, ratio_same_kernels, ratio_median_copy;
+    const auto replay = [&](const kernel_set& set, set_figures& figures) {
+        figures.add(cpus.size(), level,
+                    run_replicas(
+                        cpus, [&](int k) { buffers[k]->prepare(); },
+                        [&](int k) {
+                            replay_whole_floor(record, set, buffers[k]->a.data(),
+                                               buffers[k]->b.data());
+                        }));
+    };
+    const auto measure_run = [&] {
+        const measurement m = checked_measure(runs, plan);
+        run.add(cpus.size(), level, {m.replica_seconds, m.times.seconds[0], m.date});
+    };
     for (int r = 0; r < repetitions; r++) {
-        double fastest = 0;
-        for (size_t s = 0; s < sets.size(); s++) {
-            const replica_times times = run_replicas(
-                cpus, [&](int k) { buffers[k]->prepare(); },
-                [&](int k) {
-                    replay_whole_floor(record, *sets[s], buffers[k]->a.data(),
-                                       buffers[k]->b.data());
-                });
-            floors[s].seconds.push_back(all_cores_rate(cpus.size(), level, times.set_seconds));
-            fastest = std::max(fastest, floors[s].seconds.back());
-        }
-        run.seconds.push_back(
-            all_cores_rate(cpus.size(), level, checked_measure(runs, plan).times.seconds[0]));
-        ratio.seconds.push_back(run.seconds.back() / fastest);
+        // The run first every other repetition, so that a drift of the
+        // machine's speed, or other work joining in, falls on both alike.
+        if (r % 2 == 1) measure_run();
+        for (size_t s = 0; s < sets.size(); s++) replay(*sets[s], floors[s]);
+        if (r % 2 == 0) measure_run();
+        double faster_floor = 0;
+        for (const set_figures& f : floors)
+            faster_floor = std::max(faster_floor, f.rate.seconds.back());
+        ratio.seconds.push_back(run.rate.seconds.back() / faster_floor);
+        ratio_same_kernels.seconds.push_back(run.rate.seconds.back() /
+                                             floors[0].rate.seconds.back());
+        ratio_median_copy.seconds.push_back(floors[0].median_copy.seconds.back() /
+                                            run.median_copy.seconds.back());
     }
+    std::vector<memory_range> floor_memory;
+    for (const std::unique_ptr<floor_buffers>& b : buffers) {
+        floor_memory.push_back({b->a.data(), b->capacity});
+        floor_memory.push_back({b->b.data(), b->capacity});
+    }
+    const std::string same = std::string("with the ") + kernel_set_in_use->name + " kernels";
     std::printf(
         "all cores: T(%d) on each of %zu CPUs at once, GB/s of work of all of them; "
         "medians of %d repetitions\n",
         level, cpus.size(), repetitions);
     double floor = 0;
-    std::string each;
+    std::string each, spreads;
     for (size_t s = 0; s < sets.size(); s++) {
-        floor = std::max(floor, floors[s].median());
+        floor = std::max(floor, floors[s].rate.median());
         char figure[64];
         std::snprintf(figure, sizeof figure, "%s%s kernels %.2f", s == 0 ? "" : ", ", sets[s]->name,
-                      floors[s].median());
+                      floors[s].rate.median());
         each += figure;
+        std::snprintf(figure, sizeof figure, "%s%.3f (%s kernels)", s == 0 ? "" : ", ",
+                      floors[s].spread.median(), sets[s]->name);
+        spreads += figure;
     }
     std::printf("  floor      %8.2f GB/s  (%s)\n", floor, each.c_str());
-    std::printf("  run        %8.2f GB/s\n", run.median());
-    print_ratio("run/floor  ", ratio, 8, 3, "; goal at least 0.9");
+    std::printf("  run        %8.2f GB/s\n", run.rate.median());
+    print_ratio("run/floor  ", ratio, 8, 3, "; goal at least 0.95");
+    print_ratio("run/floor " + same + " ", ratio_same_kernels, 8, 3);
+    print_ratio("run/floor " + same + ", by the median copy's time ", ratio_median_copy, 8, 3);
+    std::printf("  the last copy's time over the first's: floor %s; run %.3f\n", spreads.c_str(),
+                run.spread.median());
+    std::printf("  huge pages: the floor's buffers %s, the run's %s\n",
+                on_huge_pages(floor_memory) ? "yes" : "no", runs.on_huge_pages() ? "yes" : "no");
     std::fflush(stdout);
 }

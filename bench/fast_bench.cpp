@@ -30,7 +30,6 @@ void measure_fast_engine(int repetitions, int level) {
     measurer fast_runs(fast_plan);
     run_times copy, fast, fast_middle, fast_large, copy_over_fast, large_over_middle;
     run_record copy_rec, fast_rec, middle_rec, large_rec;
-    bool large_huge_pages = false;
     for (int r = 0; r < repetitions; r++) {
         const measurement copy_m = checked_measure(copy_runs, copy_plan);
         copy_rec = copy_m.records[0];
@@ -43,7 +42,6 @@ void measure_fast_engine(int repetitions, int level) {
         fast_middle.seconds.push_back(middle_m.times.median());
         const measurement large_m = checked_measure(fast_runs, large_plan);
         large_rec = large_m.records[0];
-        large_huge_pages = large_m.huge_pages;
         fast_large.seconds.push_back(large_m.times.median());
         copy_over_fast.seconds.push_back(copy.seconds.back() / fast.seconds.back());
         large_over_middle.seconds.push_back(fast_large.seconds.back() / fast_middle.seconds.back());
@@ -73,7 +71,7 @@ void measure_fast_engine(int repetitions, int level) {
         large_over_middle, 9, 1, "; its steps 10.0; goal at most 15");
     std::printf("  T(%d) fast: %.1f M steps/s (goal at least 40), cells on huge pages: %s\n",
                 large_level, static_cast<double>(large_rec.steps) / fast_large.median() / 1e6,
-                large_huge_pages ? "yes" : "no");
+                fast_runs.on_huge_pages() ? "yes" : "no");
     for (const int n : {large_level, 2 * large_level})
         std::printf(
             "  T(%d) fast, a process of its own: peak resident memory of the run %.0f MiB%s\n", n,

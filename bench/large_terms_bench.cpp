@@ -20,7 +20,7 @@ namespace {
 // with one of the statuses allowed (a step limit reached, or no rule for the
 // head) stops the benchmark with its standard error.
 process_run run_reduz(const std::vector<std::string>& args, const std::string& err_path) {
-    std::vector<std::string> argv = {REDUZ_EXECUTABLE};
+    std::vector<std::string> argv = {REDUZ_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
     const process_run run = run_process(argv, err_path);
     if (!WIFEXITED(run.status) || (WEXITSTATUS(run.status) != 0 && WEXITSTATUS(run.status) != 3)) {

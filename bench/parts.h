@@ -35,9 +35,18 @@ void measure_large_terms(int repetitions, bool small);
 
 // The all-core floor: each repetition replays the floor of T(level) on every
 // CPU at once, with the kernel set in use and with the best other set this
-// CPU runs (the faster is the floor), then measures T(level) by a replica on every CPU, as --copies
-// all does. The ratio is the median of the repetitions' own.
+// CPU runs (the faster is the floor), and measures T(level) by a replica on
+// every CPU, as --copies all does, the run first every other repetition. The
+// ratios are the medians of the repetitions' own: the run over the faster
+// floor and over the floor of its own kernels, by the sets' times and by the
+// median copy's, with how far the copies of each set ended apart and whether
+// all had huge pages.
 void measure_all_cores(int repetitions, int level);
+
+// The start-up: `reduz --term K`, a run without a step, and a C++ program
+// that prints one line, built with the same flags, each a whole process, in
+// turn `pairs` times; the ratio is the median of the pairs' own.
+void measure_start_up(int pairs);
 
 // The sized set's table against this machine: each size class timed at its
 // measured size with every candidate in turn, `rounds` rounds; beside the

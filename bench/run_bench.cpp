@@ -4,9 +4,10 @@
 // byte-loop reducer, in the same process and on the same two buffers; then
 // the fast engine on T(1000) in turn with the copy engine, and on T(20000)
 // and T(200000), with the peak memory of T(200000) and T(400000); then both
-// engines, as processes of their own, on large terms; then, on
-// every CPU at once, the floor of T(1000) beside the run of T(1000). Prints
-// medians over the repetitions.
+// engines, as processes of their own, on large terms; then, on every CPU at
+// once, the floor of T(1000) beside the run of T(1000); then the start-up of
+// reduz against a program that prints one line. Prints medians over the
+// repetitions.
 //
 //   reduz_run_bench [repetitions [byte-loop repetitions]]
 //   reduz_run_bench levels [repetitions [byte-loop repetitions]]
@@ -15,6 +16,7 @@
 //   reduz_run_bench size-classes [rounds]       the sized set's table alone
 //   reduz_run_bench fast [repetitions]          the fast engine's part alone
 //   reduz_run_bench large-terms [repetitions]   the large terms' part alone
+//   reduz_run_bench start-up [pairs]            the start-up alone
 //   reduz_run_bench smoke                       every part once, at T(100) in
 //                                               place of T(1000), the other
 //                                               levels a tenth as large and
@@ -41,6 +43,10 @@ namespace {
 // The largest level of the smoke run, which takes the place of the built-in
 // one.
 constexpr int smoke_level = 100;
+
+// A process of either program takes a millisecond or two: 201 pairs take
+// about a second.
+constexpr int start_up_pairs = 201;
 
 // Says on standard error which part starts, as the figures come only at its
 // end, minutes later for some.
@@ -69,6 +75,11 @@ int main(int argc, char** argv) {
     if (part == "size-classes") {
         starting("the sized set's size classes");
         measure_size_classes(count(2, 21));
+        return 0;
+    }
+    if (part == "start-up") {
+        starting("the start-up");
+        measure_start_up(count(2, start_up_pairs));
         return 0;
     }
     if (part == "fast") {
@@ -112,5 +123,7 @@ int main(int argc, char** argv) {
     // One repetition: three rounds of 16 copies of T(1000) took 3.4 min here.
     starting("every CPU at once");
     measure_all_cores(1, top);
+    starting("the start-up");
+    measure_start_up(smoke ? 1 : start_up_pairs);
     return 0;
 }

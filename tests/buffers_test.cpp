@@ -73,7 +73,7 @@ TEST(TermBuffers, AnotherCapacityIsMappedForTheRunAndReleased) {
         EXPECT_GE(buffers[0] > buffers[1] ? buffers[0] - buffers[1] : buffers[1] - buffers[0],
                   capacity);
         if (huge_pages_granted()) {
-            EXPECT_TRUE(buffers.on_huge_pages());
+            EXPECT_TRUE(on_huge_pages(buffers.ranges()));
         }
     }
     unsigned char resident;

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The buffers' huge pages as a report asks for them: none, for records made
+// without a measurer.
+bool no_huge_pages() { return false; }
+
 // The record of T(3) under a step limit, with its steps one short when
 // altered, checked against the other engine too with verify, and what check
 // and report must make of it.
@@ -50,12 +54,13 @@ TEST_P(FinishMeasurement, ReportsTheRecordThenItsCheck) {
     options.json = true;
     options.stats = true;
     options.plan.verify = c.verify;
-    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}, {}};
+    const measurement m{{rec}, run_times{{0.001}}, {}, {}, {}};
     captured_stream out, err;
     run_report writer(options, out.file);
     int status = 0;
     try {
-        status = finish_measurement(options, options.plan, m, writer, out.file, err.file);
+        status =
+            finish_measurement(options, options.plan, m, no_huge_pages, writer, out.file, err.file);
         EXPECT_EQ(*c.failure, '\0');
     } catch (const cli_error& e) {
         status = e.exit_status;
@@ -95,11 +100,12 @@ TEST(FinishMeasurement, TheTextReportComesBeforeTheFailure) {
     cli_options options;
     options.source = term_source::level;
     options.plan.term = family_level{3};
-    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}, {}};
+    const measurement m{{rec}, run_times{{0.001}}, {}, {}, {}};
     captured_stream out, err;
     run_report writer(options, out.file);
-    EXPECT_THROW(finish_measurement(options, options.plan, m, writer, out.file, err.file),
-                 cli_error);
+    EXPECT_THROW(
+        finish_measurement(options, options.plan, m, no_huge_pages, writer, out.file, err.file),
+        cli_error);
     EXPECT_EQ(reported_term(out.text()), "K") << out.text();
     EXPECT_EQ(err.text(), "");
 }
@@ -136,12 +142,12 @@ TEST_P(UnfinishedRun, ReportsTheRecordThenTheError) {
     options.plan.term = family_level{3};
     options.plan.max_steps = 10;
     options.json = true;
-    const measurement m{{rec}, run_times{{0.001}}, {}, false, {}, {}};
+    const measurement m{{rec}, run_times{{0.001}}, {}, {}, {}};
     captured_stream out, err;
     run_report writer(options, out.file);
     int status = 0;
     try {
-        finish_measurement(options, options.plan, m, writer, out.file, err.file);
+        finish_measurement(options, options.plan, m, no_huge_pages, writer, out.file, err.file);
     } catch (const cli_error& e) {
         status = e.exit_status;
         EXPECT_EQ(e.what(), std::string(c.error));
@@ -173,5 +179,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<unfinished_case>& info) {
         return std::string(info.param.name);
     });
+
+// The buffers' huge pages take a reading of the whole process's map: asked
+// for by the reports that give them, --json and --stats, and by no other,
+// and given as the answer was.
+TEST(FinishMeasurement, AsksForTheHugePagesOnlyForTheReportsThatGiveThem) {
+    struct report_case {
+        bool json;
+        bool stats;
+        bool huge_pages;
+    };
+    for (const report_case c : {report_case{false, false, true}, report_case{true, false, true},
+                                report_case{true, false, false}, report_case{false, true, true},
+                                report_case{false, true, false}}) {
+        small_run run(level_text(3), 1 << 12);
+        cli_options options;
+        options.source = term_source::level;
+        options.plan.term = family_level{3};
+        options.json = c.json;
+        options.stats = c.stats;
+        const measurement m{{run.rec}, run_times{{0.001}}, {}, {}};
+        captured_stream out, err;
+        run_report writer(options, out.file);
+        int asked = 0;
+        const auto huge_pages = [&] {
+            asked++;
+            return c.huge_pages;
+        };
+        EXPECT_EQ(
+            finish_measurement(options, options.plan, m, huge_pages, writer, out.file, err.file),
+            exit_ok);
+        const std::string what = std::string(c.json ? "--json" : "") + (c.stats ? "--stats" : "");
+        EXPECT_EQ(asked, c.json || c.stats ? 1 : 0) << what;
+        if (c.json) {
+            EXPECT_EQ(nlohmann::json::parse(out.text())["context"]["huge_pages"], c.huge_pages);
+        }
+        if (c.stats) {
+            EXPECT_NE(err.text().find(c.huge_pages ? "huge pages yes" : "huge pages no"),
+                      std::string::npos)
+                << err.text();
+        }
+    }
+}
 
 }  // namespace

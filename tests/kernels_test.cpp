@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <regex>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "rewriting/kernels/cpu_features.h"
 #include "rewriting/kernels/dispatch.h"
 #include "rewriting/kernels/entries.h"
 #include "rewriting/kernels/kernel_set.h"
@@ -215,6 +217,46 @@ TEST(SizedKernelSet, NamesTheKernelOfEverySize) {
                               size + ")*, " + name + " from " + size + ")?";
     const std::string text = sized_kernel_set.kernels();
     EXPECT_TRUE(std::regex_match(text, std::regex("copy: " + sizes + "; move: " + sizes))) << text;
+}
+
+// The "cpu family" of /proc/cpuinfo, or -1 where it gives none.
+int family_the_system_reads() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("cpu family", 0) != 0) continue;
+        const size_t colon = line.find(':');
+        return colon == std::string::npos ? -1 : std::atoi(line.c_str() + colon + 1);
+    }
+    return -1;
+}
+
+// The kernel sets' own reading of the CPU says what the compiler runtime's
+// says of the same features, the state the system saves included, and the
+// family the system reads, on whatever CPU runs the tests. (Fast short rep
+// movsb has no name there.)
+TEST(CpuFeatures, AgreeWithTheCompilerRuntimeAndTheSystem) {
+    __builtin_cpu_init();
+    struct feature_case {
+        const char* name;
+        bool ours;
+        bool runtimes;
+    };
+    const cpu_features& cpu = this_cpu();
+    for (const feature_case& c : {
+             feature_case{"intel", cpu.intel, __builtin_cpu_is("intel") != 0},
+             feature_case{"amd", cpu.amd, __builtin_cpu_is("amd") != 0},
+             feature_case{"popcnt", cpu.popcnt, __builtin_cpu_supports("popcnt") != 0},
+             feature_case{"avx2", cpu.avx2, __builtin_cpu_supports("avx2") != 0},
+             feature_case{"bmi2", cpu.bmi2, __builtin_cpu_supports("bmi2") != 0},
+             feature_case{"avx512", cpu.avx512,
+                          __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                              __builtin_cpu_supports("avx512vl")},
+         }) {
+        EXPECT_EQ(c.ours, c.runtimes) << c.name;
+    }
+    if (const int family = family_the_system_reads(); family >= 0) {
+        EXPECT_EQ(cpu.family, family);
+    }
 }
 #endif
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
+
+#include "platform/mapped_buffer.h"
 
 namespace {
 
@@ -48,6 +52,29 @@ TEST(Machine, TheCompilerFlagsGiveOneOptimizationLevel) {
     const std::regex level("(^| )-O[0-9gsz]?(?= |$)");
     const std::sregex_iterator levels(compiler.begin(), compiler.end(), level);
     EXPECT_LE(std::distance(levels, std::sregex_iterator()), 1) << compiler;
+}
+
+// Every range must have huge pages for the answer to be yes: of two buffers
+// asked for them, the one touched has them where the system grants them on
+// request, the one untouched has no pages at all.
+TEST(Machine, HugePagesAreThoseOfEveryRange) {
+    constexpr int64_t size = int64_t{4} << 20;
+    const mapped_buffer touched(size);
+    const mapped_buffer untouched(size);
+    std::memset(touched.data(), 1, size);
+    const std::string mode = transparent_huge_pages();
+    const bool granted = mode == "always" || mode == "madvise";
+    const memory_range a{touched.data(), size};
+    const memory_range b{untouched.data(), size};
+    struct ranges_case {
+        std::vector<memory_range> ranges;
+        bool huge_pages;
+    };
+    for (const ranges_case& c :
+         {ranges_case{{}, false}, ranges_case{{a}, granted}, ranges_case{{b}, false},
+          ranges_case{{a, b}, false}, ranges_case{{b, a}, false}, ranges_case{{a, a}, granted}}) {
+        EXPECT_EQ(on_huge_pages(c.ranges), c.huge_pages) << c.ranges.size() << " ranges";
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "measure/result_check.h"
 #include "platform/clock.h"
@@ -98,6 +100,41 @@ TEST(Measurement, ReplicasWarmUpAndAreTimedBySet) {
     EXPECT_EQ(m.times.seconds.size(), 2u);
     EXPECT_EQ(m.replica_seconds.size(), 2u);
     EXPECT_EQ(check_set(plan, m.records).failure, "");
+}
+
+// A machine of this one's memory and CPUs that counts how often the memory
+// to be had is read: a reading of /proc/meminfo on this machine.
+class counting_machine final : public machine {
+  public:
+    int64_t physical_memory_bytes() const override {
+        return this_machine().physical_memory_bytes();
+    }
+    int64_t memory_to_be_had(int64_t budget) const override {
+        readings++;
+        return this_machine().memory_to_be_had(budget);
+    }
+    std::vector<int> cpus_available() const override { return this_machine().cpus_available(); }
+
+    mutable int readings = 0;
+};
+
+// The memory that can be had is read for the engine whose cells take it, once
+// for all its replicas, and never for the copy engine, whose buffers are
+// reserved whole: a run that needs nothing of it does not wait for it.
+TEST(Measurement, ReadsTheMemoryOnlyForTheEngineThatHoldsIt) {
+    for (const engine_kind engine : {engine_kind::copy, engine_kind::fast}) {
+        for (const std::optional<int> replicas : {std::optional<int>{}, std::optional<int>{1}}) {
+            run_plan plan = level_plan(4);
+            plan.engine = engine;
+            plan.replicas = replicas;
+            const counting_machine host;
+            measurer runs(plan, host);
+            const measurement m = runs.measure(plan, nullptr);
+            EXPECT_EQ(check_set(plan, m.records).failure, "") << engine_name(engine);
+            EXPECT_EQ(host.readings, engine == engine_kind::fast ? 1 : 0)
+                << engine_name(engine) << (replicas ? ", replicas" : "");
+        }
+    }
 }
 
 }  // namespace

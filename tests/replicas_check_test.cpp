@@ -108,7 +108,9 @@ TEST(ReplicasCheck, TheFinishingPathFailsAfterTheReport) {
     run_report writer(options, out.file);
     int status = 0;
     try {
-        finish_measurement(options, options.plan, copies.outcome, writer, out.file, err.file);
+        finish_measurement(
+            options, options.plan, copies.outcome, [] { return false; }, writer, out.file,
+            err.file);
     } catch (const cli_error& e) {
         status = e.exit_status;
         EXPECT_STREQ(e.what(), "result check failed: copy 2: unwraps was 15, should be 14");

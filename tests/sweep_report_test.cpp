@@ -25,8 +25,9 @@ struct level_run : small_run {
 // The sweep's level of T(n), measured as m, through the finishing path.
 int finish_level(const cli_options& options, int n, const measurement& m, sweep_report& report,
                  captured_stream& out, captured_stream& err) {
-    return finish_measurement(options, plan_of_level(options.plan, n), m, report, out.file,
-                              err.file);
+    return finish_measurement(
+        options, plan_of_level(options.plan, n), m, [] { return false; }, report, out.file,
+        err.file);
 }
 
 // T(2), then T(3) with one step too few: the CSV or the JSON array holds both
@@ -40,13 +41,12 @@ TEST(SweepReport, AFailingLevelEndsTheReportAndIsNamed) {
         captured_stream out, err;
         sweep_report report(options, out.file);
         const level_run good(2);
-        finish_level(options, 2, {{good.rec}, run_times{{0.001}}, {}, false, {}, {}}, report, out,
-                     err);
+        finish_level(options, 2, {{good.rec}, run_times{{0.001}}, {}, {}, {}}, report, out, err);
         level_run altered(3);
         altered.rec.steps--;
         try {
-            finish_level(options, 3, {{altered.rec}, run_times{{0.002}}, {}, false, {}, {}}, report,
-                         out, err);
+            finish_level(options, 3, {{altered.rec}, run_times{{0.002}}, {}, {}, {}}, report, out,
+                         err);
             ADD_FAILURE() << "the altered record passed";
         } catch (const cli_error& e) {
             EXPECT_EQ(e.exit_status, exit_check_failed);
@@ -78,15 +78,14 @@ TEST(SweepReport, CopiesCountTogetherAndAStrayCopyFails) {
     captured_stream out, err;
     sweep_report report(options, out.file);
     const level_run two(2);
-    finish_level(options, 2,
-                 {{two.rec, two.rec}, run_times{{0.001}}, {0.001, 0.001}, false, {}, {}}, report,
-                 out, err);
+    finish_level(options, 2, {{two.rec, two.rec}, run_times{{0.001}}, {0.001, 0.001}, {}, {}},
+                 report, out, err);
     level_run three(3), astray(3);
     astray.rec.steps--;
     try {
         finish_level(options, 3,
-                     {{three.rec, astray.rec}, run_times{{0.002}}, {0.002, 0.002}, false, {}, {}},
-                     report, out, err);
+                     {{three.rec, astray.rec}, run_times{{0.002}}, {0.002, 0.002}, {}, {}}, report,
+                     out, err);
         ADD_FAILURE() << "the stray copy passed";
     } catch (const cli_error& e) {
         EXPECT_EQ(e.exit_status, exit_check_failed);

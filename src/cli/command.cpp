@@ -76,7 +76,8 @@ int reduce(const cli_options& options) {
                                         : runs.measure(options.plan, watcher);
     if (keeps_files_whole) hold_interrupts(interrupt_hold::between_records);
     run_report report(options, stdout);
-    return finish_measurement(options, options.plan, m, report, stdout, stderr);
+    return finish_measurement(
+        options, options.plan, m, [&runs] { return runs.on_huge_pages(); }, report, stdout, stderr);
 }
 
 }  // namespace

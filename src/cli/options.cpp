@@ -90,7 +90,8 @@ std::string exit_status_line(const std::string& status, const char* meaning) {
 }
 
 // The footer of --help: the exclusions with their reasons, the exit
-// statuses, one a line, and the kernel-set variable.
+// statuses, one a line, and the kernel-set variable. Written only when the
+// help is: every other run would make it for nothing.
 std::string help_footer() {
     std::string footer;
     for (const exclusion& e : exclusions) {
@@ -297,7 +298,7 @@ struct option_values {
 void define_options(CLI::App& app, cli_options& options, option_values& values,
                     values_taken& taken) {
     run_plan& plan = options.plan;
-    app.footer(help_footer());
+    app.footer(help_footer);
     app.formatter(std::make_shared<one_line_formatter>());
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", "reduz " REDUZ_VERSION, "print the version and exit");

@@ -39,11 +39,13 @@ std::optional<std::string> unfinished_run(const run_record& rec) {
 }  // namespace
 
 int finish_measurement(const cli_options& options, const run_plan& plan, const measurement& m,
-                       report_writer& report, std::FILE* out, std::FILE* err) {
-    // The context read once the times are taken, so that they do not include it.
+                       const std::function<bool()>& huge_pages, report_writer& report,
+                       std::FILE* out, std::FILE* err) {
+    // The context read once the times are taken, so that they do not
+    // include it, and only for the reports that give it.
     const run_result result = result_of(
         plan, m, check_set(plan, m.records),
-        options.json || options.stats ? read_run_context(m.huge_pages, m.date) : run_context{});
+        options.json || options.stats ? read_run_context(huge_pages(), m.date) : run_context{});
     report.write(result);
     // Each report on its way at once: a sweep runs for minutes.
     check_written(out);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "measure/measurement.h"
@@ -40,9 +41,12 @@ class run_report : public report_writer {
 // floors' lines alone), each flushed and checked to be written (err
 // after out, and with the trace written to it during the run), then,
 // with --verify, has the other engine run the plan's term and compares.
+// huge_pages tells whether the buffers had huge pages (measurer's
+// on_huge_pages), asked only by a report that gives it (--json, --stats).
 // Returns the exit status of the run's stop. Throws cli_error with
 // exit_failed when a report could not be written, and with
 // exit_check_failed, once the reports are written, when the record fails a
 // check.
 int finish_measurement(const cli_options& options, const run_plan& plan, const measurement& m,
-                       report_writer& report, std::FILE* out, std::FILE* err);
+                       const std::function<bool()>& huge_pages, report_writer& report,
+                       std::FILE* out, std::FILE* err);

@@ -55,7 +55,8 @@ int run_sweep(const cli_options& options, std::FILE* out, std::FILE* err) {
         const run_plan level_plan = plan_of_level(options.plan, level);
         const measurement m = runs.measure(level_plan, nullptr);
         const signals_held_back while_written;
-        finish_measurement(options, level_plan, m, report, out, err);
+        finish_measurement(
+            options, level_plan, m, [&runs] { return runs.on_huge_pages(); }, report, out, err);
     }
     if (progress) progress->finish();
     report.close();

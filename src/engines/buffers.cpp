@@ -13,5 +13,5 @@ void prepare_buffers() {
 }
 
 bool buffers_on_huge_pages() {
-    return on_huge_pages(entrada, buffer_capacity) && on_huge_pages(saida, buffer_capacity);
+    return on_huge_pages({{entrada, buffer_capacity}, {saida, buffer_capacity}});
 }

@@ -29,7 +29,7 @@ class copy_reducer final : public reducer {
             std::memset(buffers_[i], 0, static_cast<size_t>(bytes));
     }
 
-    bool on_huge_pages() const override { return buffers_.on_huge_pages(); }
+    std::vector<memory_range> memory() const override { return buffers_.ranges(); }
 
     std::span<char* const> copy_buffers() const override { return buffers_.all(); }
 
@@ -55,9 +55,10 @@ class fast_reducer final : public reducer {
     void touch(int64_t) const override {}
 
     // Its memory is its cells', its texts as short as its terms.
-    bool on_huge_pages() const override {
+    std::vector<memory_range> memory() const override {
         const char* cells = engine_.first_cell_chunk();
-        return cells != nullptr && ::on_huge_pages(cells, cell_store::chunk_bytes);
+        if (cells == nullptr) return {};
+        return {{cells, cell_store::chunk_bytes}};
     }
 
     std::span<char* const> copy_buffers() const override { return {}; }

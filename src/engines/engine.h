@@ -96,8 +96,9 @@ class reducer {
     // whose memory is touched as it is made has nothing to do.
     virtual void touch(int64_t bytes) const = 0;
 
-    // Whether every buffer has huge pages behind it now.
-    virtual bool on_huge_pages() const = 0;
+    // Where its buffers are, or its cells, for on_huge_pages; none before
+    // the fast engine's first run.
+    virtual std::vector<memory_range> memory() const = 0;
 
     // The buffers whose every step copies the whole term between them, the
     // first holding the initial term; none for an engine that keeps its

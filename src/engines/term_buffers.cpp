@@ -14,8 +14,8 @@ term_buffers::term_buffers(int64_t capacity, int count, buffer_home home)
     for (int i = 0; i < count; i++) buffers_[i] = mapped_[i].emplace(capacity).data();
 }
 
-bool term_buffers::on_huge_pages() const {
-    for (int i = 0; i < count_; i++)
-        if (!::on_huge_pages(buffers_[i], capacity_)) return false;
-    return true;
+std::vector<memory_range> term_buffers::ranges() const {
+    std::vector<memory_range> ranges;
+    for (int i = 0; i < count_; i++) ranges.push_back({buffers_[i], capacity_});
+    return ranges;
 }

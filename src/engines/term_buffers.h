@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "platform/machine.h"
 #include "platform/mapped_buffer.h"
 
 enum class buffer_home {
@@ -26,9 +28,9 @@ class term_buffers {
     // Every buffer, in order.
     std::span<char* const> all() const { return {buffers_, static_cast<size_t>(count_)}; }
 
-    // Whether every buffer has huge pages behind it now (pages come with the
-    // first touch).
-    bool on_huge_pages() const;
+    // Where the buffers are, for on_huge_pages (pages come with the first
+    // touch).
+    std::vector<memory_range> ranges() const;
 
   private:
     int64_t capacity_;

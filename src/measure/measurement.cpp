@@ -21,9 +21,11 @@ void check_room(const run_record& rec, const run_plan& plan) {
 
 }  // namespace
 
-// The memory that can be had now is shared between the replicas' cells.
+// The memory that can be had now is shared between the replicas' cells; it
+// is read only for an engine that holds memory of its own (the copy engine's
+// buffers are reserved whole, and the plan's refusals have weighed them).
 measurer::measurer(const run_plan& plan, const machine& host) : touched_(touched_bytes(plan)) {
-    const int64_t memory = host.memory_to_be_had();
+    const int64_t memory = traits_of(plan.engine).holds != nullptr ? host.memory_to_be_had() : 0;
     if (!plan.replicas) {
         reducers_.push_back(make_reducer(plan.engine, plan.capacity, buffer_home::process, memory));
         return;
@@ -41,11 +43,18 @@ measurer::~measurer() = default;
 measurement measurer::measure(const run_plan& plan, run_watcher* watcher,
                               const between_runs& after_each) {
     if (plan.replicas && after_each) throw std::logic_error("replicas take no work between runs");
-    measurement m =
-        plan.replicas ? measure_replicas(plan, watcher) : measure_single(plan, watcher, after_each);
-    m.huge_pages = true;
-    for (const std::unique_ptr<reducer>& r : reducers_) m.huge_pages &= r->on_huge_pages();
-    return m;
+    return plan.replicas ? measure_replicas(plan, watcher)
+                         : measure_single(plan, watcher, after_each);
+}
+
+bool measurer::on_huge_pages() const {
+    std::vector<memory_range> ranges;
+    for (const std::unique_ptr<reducer>& r : reducers_) {
+        const std::vector<memory_range> memory = r->memory();
+        if (memory.empty()) return false;
+        ranges.insert(ranges.end(), memory.begin(), memory.end());
+    }
+    return ::on_huge_pages(ranges);
 }
 
 void measurer::settle(reducer& engine, const run_plan& plan) const {

@@ -43,7 +43,6 @@ struct measurement {
     std::vector<run_record> records;
     run_times times;                      // one a set
     std::vector<double> replica_seconds;  // each replica's in that set; empty for a single run
-    bool huge_pages = false;              // whether every buffer had huge pages after the runs
     std::chrono::system_clock::time_point date;  // when the first timed run or set started
     std::optional<floor_times> floors;  // measured beside the runs (floors.h); none when not
 
@@ -76,6 +75,11 @@ class measurer {
     // stops for want of room.
     measurement measure(const run_plan& plan, run_watcher* watcher,
                         const between_runs& after_each = {});
+
+    // Whether every buffer, or the fast engine's cells, has huge pages behind
+    // it now: one reading of the process's map, made only for a report that
+    // gives it.
+    bool on_huge_pages() const;
 
   private:
     std::vector<int> cpus_;                           // the replicas' CPUs; empty for a single run

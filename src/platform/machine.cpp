@@ -159,23 +159,29 @@ std::string cpu_governor() {
 
 // In /proc/self/smaps each mapping starts with a line "start-end perms ...",
 // and its "AnonHugePages: N kB" line follows a few lines later.
-bool on_huge_pages(const char* start, int64_t size) {
-    const uintptr_t first = reinterpret_cast<uintptr_t>(start);
-    const uintptr_t last = first + static_cast<uintptr_t>(size);
+bool on_huge_pages(const std::vector<memory_range>& ranges) {
+    if (ranges.empty()) return false;
+    const std::string mode = transparent_huge_pages();
+    if (mode == "never" || mode == "unknown") return false;
+    std::vector<int64_t> huge_kb(ranges.size(), 0);
+    std::vector<bool> overlapping(ranges.size(), false);
     std::ifstream smaps("/proc/self/smaps");
-    bool overlapping = false;
-    int64_t huge_kb = 0;
     for (std::string line; std::getline(smaps, line);) {
         uintptr_t mapping_start, mapping_end;
         int64_t kb;
         if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &mapping_start, &mapping_end) ==
             2) {
-            overlapping = mapping_start < last && first < mapping_end;
-        } else if (overlapping && std::sscanf(line.c_str(), "AnonHugePages: %" SCNd64, &kb) == 1) {
-            huge_kb += kb;
+            for (size_t i = 0; i < ranges.size(); i++) {
+                const uintptr_t first = reinterpret_cast<uintptr_t>(ranges[i].start);
+                const uintptr_t last = first + static_cast<uintptr_t>(ranges[i].size);
+                overlapping[i] = mapping_start < last && first < mapping_end;
+            }
+        } else if (std::sscanf(line.c_str(), "AnonHugePages: %" SCNd64, &kb) == 1) {
+            for (size_t i = 0; i < ranges.size(); i++)
+                if (overlapping[i]) huge_kb[i] += kb;
         }
     }
-    return huge_kb > 0;
+    return std::all_of(huge_kb.begin(), huge_kb.end(), [](int64_t kb) { return kb > 0; });
 }
 
 std::string compiler_description() {

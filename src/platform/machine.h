@@ -60,9 +60,17 @@ std::string kernel_release();
 // none (as in most virtual machines).
 std::string cpu_governor();
 
-// Whether the mappings that overlap the range have any huge pages behind them
-// now.
-bool on_huge_pages(const char* start, int64_t size);
+// A range of this process's memory, such as a buffer.
+struct memory_range {
+    const char* start;
+    int64_t size;
+};
+
+// Whether each of the ranges has huge pages behind the mappings that overlap
+// it now: false for an empty list, or where the transparent huge page mode
+// is "never" or "unknown", without a reading; else one pass over
+// /proc/self/smaps for all of them, which lists every mapping of the process.
+bool on_huge_pages(const std::vector<memory_range>& ranges);
 
 // The compiler that built the program, its version and the optimisation
 // flags of the build.

@@ -1,16 +1,12 @@
 #if defined(__x86_64__)
 
 #include "kernels.h"
+#include "rewriting/kernels/cpu_features.h"
 #include "rewriting/kernels/entries.h"
 
 namespace {
 
-// This may run before the compiler runtime's own start-up code has read the
-// CPU, so it reads it first.
-bool cpu_has_avx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-}
+bool cpu_has_avx2() { return this_cpu().avx2 && this_cpu().popcnt; }
 
 }  // namespace
 

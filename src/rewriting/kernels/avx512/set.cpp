@@ -2,17 +2,14 @@
 
 #include "kernels.h"
 #include "rewriting/kernels/avx2/kernels.h"
+#include "rewriting/kernels/cpu_features.h"
 #include "rewriting/kernels/entries.h"
 
 namespace {
 
-// This may run before the compiler runtime's own start-up code has read the
-// CPU, so it reads it first. The copy and move are the AVX2 ones.
+// The copy and move are the AVX2 ones.
 bool cpu_has_avx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2") &&
-           avx2_kernel_set.runs_here();
+    return this_cpu().avx512 && this_cpu().bmi2 && avx2_kernel_set.runs_here();
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "measure/run_times.h"
+#include "parts.h"
+#include "ratio_line.h"
+
+extern char** environ;
+
+namespace {
+
+// A few runs of each, untimed, so that both programs' files are in the page
+// cache before the first pair.
+constexpr int untimed_runs = 5;
+
+// Seconds from just before the program's start to just after it was waited
+// for: the whole process, its loading, its start-up and its exit included,
+// its output thrown away.
+double process_seconds(const std::vector<const char*>& command) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const char* word : command) argv.push_back(const_cast<char*>(word));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child;
+    int status = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "reduz_run_bench: %s did not run to its end\n", argv[0]);
+        std::exit(1);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return seconds;
+}
+
+}  // namespace
+
+void measure_start_up(int pairs) {
+    const std::vector<const char*> reduz = {REDUZ_PROGRAM, "--term", "K"};
+    const std::vector<const char*> one_line = {ONE_LINE_PROGRAM};
+    for (int r = 0; r < untimed_runs; r++) {
+        process_seconds(reduz);
+        process_seconds(one_line);
+    }
+    run_times reduz_times, one_line_times, ratio;
+    for (int p = 0; p < pairs; p++) {
+        // Each first in every other pair, so that a drift falls on both alike.
+        const bool reduz_first = p % 2 == 0;
+        const double first = process_seconds(reduz_first ? reduz : one_line);
+        const double second = process_seconds(reduz_first ? one_line : reduz);
+        reduz_times.seconds.push_back(reduz_first ? first : second);
+        one_line_times.seconds.push_back(reduz_first ? second : first);
+        ratio.seconds.push_back(reduz_times.seconds.back() / one_line_times.seconds.back());
+    }
+    std::printf(
+        "start-up: reduz --term K against a C++ program that prints one line, whole processes "
+        "in turn; medians of %d pairs\n",
+        pairs);
+    std::printf("  reduz --term K  %8.3f ms\n", reduz_times.median() * 1e3);
+    std::printf("  one line        %8.3f ms\n", one_line_times.median() * 1e3);
+    print_ratio("reduz/one line ", ratio, 8, 3, "; goal at most 1.25");
+    std::fflush(stdout);
+}
