@@ -1,5 +1,7 @@
 #include "replay.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 
@@ -47,6 +49,32 @@ int32_t recording_scan(const char* text, int32_t* pos) {
     const int32_t pos_in = *pos;
     const int32_t matched = recorded_set->scan(text, pos);
     recording_into->calls.push_back({kernel_call::scan, place_of(text), {}, 0, pos_in, *pos});
+    return matched;
+}
+
+// A group copy is both a scan and a copy, or a move within the same buffer
+// (the unwrapping's), and is recorded as both. Into the other buffer it
+// copies an item whose '(' the rule has just written before it, and the copy
+// is recorded from that '(', so that each item is one piece, whole, as the
+// rule table's bytes around it expect.
+int32_t recording_copy_group(char* destination, const char* text, int32_t* pos, int32_t length) {
+    const int32_t pos_in = *pos;
+    const int32_t matched = recorded_set->copy_group(destination, text, pos, length);
+    const buffer_place to = place_of(destination);
+    const buffer_place from = place_of(text + pos_in);
+    recording_into->calls.push_back({kernel_call::scan, place_of(text), {}, 0, pos_in, *pos});
+    if (to.buffer == from.buffer) {
+        recording_into->calls.push_back(
+            {kernel_call::move, to, from, static_cast<int64_t>(*pos - pos_in), 0, 0});
+    } else {
+        if (to.offset == 0 || destination[-1] != '(' || text[pos_in - 1] != '(') std::abort();
+        recording_into->calls.push_back({kernel_call::copy,
+                                         {to.buffer, to.offset - 1},
+                                         {from.buffer, from.offset - 1},
+                                         static_cast<int64_t>(*pos - pos_in + 1),
+                                         0,
+                                         0});
+    }
     return matched;
 }
 
@@ -115,6 +143,7 @@ call_record record_calls(int n) {
     recording.copy = recording_copy;
     recording.move = recording_move;
     recording.scan = recording_scan;
+    recording.copy_group = recording_copy_group;
     recorded_set = kernel_set_in_use;
     recording_into = &recorder.record;
     kernel_set_in_use = &recording;
@@ -123,15 +152,15 @@ call_record record_calls(int n) {
     recording_into = nullptr;
     call_record& r = recorder.record;
     if (r.step_ends.empty() || r.step_ends.back() != r.calls.size()) std::abort();
+    // A step's scans first: its copies and moves never change what they read
+    // (a rule writes into the other buffer, and an unwrapping's group copy
+    // reads each byte before it moves it), so that the scan replay may make
+    // them all before them.
     size_t begin = 0;
     for (size_t end : r.step_ends) {
-        bool writing = false;
-        for (size_t c = begin; c < end; c++) {
-            if (r.calls[c].kind != kernel_call::scan)
-                writing = true;
-            else if (writing)
-                std::abort();
-        }
+        std::stable_partition(r.calls.begin() + static_cast<std::ptrdiff_t>(begin),
+                              r.calls.begin() + static_cast<std::ptrdiff_t>(end),
+                              [](const kernel_call& c) { return c.kind == kernel_call::scan; });
         begin = end;
     }
     return r;

@@ -70,9 +70,9 @@ struct call_record {
 };
 
 // Runs T(n) once with the recording set in place of the set in use, which is
-// put back after it. Every step's scans come before its copies and moves (a
-// rule scans its items, then writes; an unwrapping scans its group, then
-// moves), as the scan replay needs.
+// put back after it. A group copy, which scans as it copies, is recorded as
+// a scan and a copy, or a move for the unwrapping's in place. Each step's
+// calls are kept with its scans first, as the scan replay needs.
 call_record record_calls(int n);
 
 // A copy or a move of the run, as the piece floor replays it.

@@ -199,6 +199,67 @@ TEST_P(Kernels, ScanEndsExactlyAtTheMatchAroundChunkSizes) {
     }
 }
 
+// A group copied from `open` + 1 of a text that ends exactly at its NUL, so
+// that a read past the NUL shows under the address sanitizer: into another
+// buffer between markers, or one place left in the text itself. The copy
+// must end where the byte loop does, and write the group's bytes after its
+// '(' and nothing else.
+void expect_group_copied(const kernel_set& set, const std::string& term, int32_t open) {
+    const int32_t expected = past_the_match(term, open);
+    const size_t n = static_cast<size_t>(expected - open - 1);
+    std::vector<char> text(term.begin(), term.end());
+    text.push_back('\0');
+    const int32_t length = static_cast<int32_t>(term.size());
+    std::string buffer(n + 80, '#');
+    int32_t pos = open + 1;
+    ASSERT_EQ(set.copy_group(buffer.data() + 40, text.data(), &pos, length), expected)
+        << term << " at " << open;
+    ASSERT_EQ(pos, expected);
+    std::string copied(n + 80, '#');
+    copied.replace(40, n, term, static_cast<size_t>(open) + 1, n);
+    ASSERT_EQ(buffer, copied) << term << " at " << open;
+    pos = open + 1;
+    ASSERT_EQ(set.copy_group(text.data() + open, text.data(), &pos, length), expected);
+    std::string moved = term + '\0';
+    moved.replace(static_cast<size_t>(open), n, term, static_cast<size_t>(open) + 1, n);
+    ASSERT_EQ(std::string(text.begin(), text.end()), moved) << term << " at " << open;
+}
+
+// From every '(' of many random terms, shallow and deep.
+TEST_P(Kernels, CopyGroupMatchesTheByteLoopOnRandomTerms) {
+    std::mt19937 gen(8);
+    for (int k = 0; k < 40; k++) {
+        const std::string term = random_term(gen, 50 + 150 * static_cast<size_t>(k), k % 2 == 0);
+        for (int32_t i = 0; i < static_cast<int32_t>(term.size()); i++)
+            if (term[static_cast<size_t>(i)] == '(') expect_group_copied(*GetParam(), term, i);
+    }
+}
+
+// Nests of every depth around the block size, deeper than a byte counts, and
+// far deeper, from every offset against a 32-byte block, with up to 40 bytes
+// after the group: the matching ')' at every place in a block and next to
+// one, the depth falling to 32 and below within a block, and the group
+// ending in the last bytes before the NUL, fewer than a block.
+TEST_P(Kernels, CopyGroupAtBlockEdgesAndDepthLimits) {
+    std::vector<int> depths;
+    for (int depth = 1; depth <= 70; depth++) depths.push_back(depth);
+    depths.insert(depths.end(), {127, 128, 129, 255, 256, 257});
+    for (int depth : depths) {
+        for (const char* inner : {"", "x", "(KI)", "abcdefghijklmnopqrstuvwxyz01234"}) {
+            const std::string group = std::string(static_cast<size_t>(depth), '(') + inner +
+                                      std::string(static_cast<size_t>(depth), ')');
+            for (size_t before : {1, 2, 31, 32, 33})
+                for (size_t after : {0, 1, 5, 31, 32, 40}) {
+                    const std::string term =
+                        std::string(before, 'K') + group + std::string(after, 'S');
+                    expect_group_copied(*GetParam(), term, static_cast<int32_t>(before));
+                }
+        }
+    }
+    const std::string deep = "K" + std::string(100000, '(') + "x" + std::string(100000, ')') + "y";
+    expect_group_copied(*GetParam(), deep, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, Kernels, testing::ValuesIn(kernel_sets_this_cpu_runs()),
                          [](const auto& info) { return std::string(info.param->name); });
 
@@ -227,6 +288,7 @@ const kernel_set never_here{
     .copy = portable.copy,
     .move = portable.move,
     .scan = portable.scan,
+    .copy_group = portable.copy_group,
     .streams_from = never_streams,
     .kernels = portable.kernels,
 };

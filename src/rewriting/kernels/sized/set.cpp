@@ -84,6 +84,7 @@ constinit const kernel_set sized_kernel_set{
     .copy = copy_sized,
     .move = move_left_sized,
     .scan = casa_parenteses_sized,
+    .copy_group = copy_group_avx2,
     .streams_from = stream_threshold,  // where the AVX2 kernels serve the memory-bound classes
     .kernels = sized_kernels,
     .prepare = prepare_sized,

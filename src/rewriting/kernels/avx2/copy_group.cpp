@@ -1,0 +1,83 @@
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "kernels.h"
+
+namespace {
+
+constexpr int32_t block = 32;
+
+[[gnu::target("avx2,popcnt")]] inline int32_t count_of(__m256i equal) {
+    return __builtin_popcount(static_cast<uint32_t>(_mm256_movemask_epi8(equal)));
+}
+
+// The depth after each byte of the block, less the depth before it, as
+// signed bytes: the running sum of +1 for each '(' and -1 for each ')'.
+// Each 16-byte half is summed in four shifts; then the high half gets the
+// low half's total.
+[[gnu::target("avx2")]] inline __m256i running_depth(__m256i opens, __m256i closes) {
+    __m256i sum = _mm256_sub_epi8(closes, opens);
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 1));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 2));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 4));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 8));
+    const __m256i half_totals = _mm256_shuffle_epi8(sum, _mm256_set1_epi8(15));
+    return _mm256_add_epi8(sum, _mm256_permute2x128_si256(half_totals, half_totals, 0x08));
+}
+
+}  // namespace
+
+// Block by block, each loaded whole before it is stored, so that a
+// destination below the source in the same text reads every byte before it
+// is overwritten. While the depth exceeds 32 a block can hold neither the
+// matching ')' nor anything past it, and its parentheses are counted; at 32
+// or less the running depth of the block's bytes finds the ')' where the
+// depth comes back to zero, if the block holds it, and only the bytes up to
+// it are written. Where fewer than 32 bytes are left before the NUL, the
+// rest goes byte by byte.
+[[gnu::target("avx2,popcnt")]] int32_t copy_group_avx2(char* destination, const char* text,
+                                                       int32_t* pos, int32_t length) {
+    const __m256i open = _mm256_set1_epi8('(');
+    const __m256i close = _mm256_set1_epi8(')');
+    const int32_t start = *pos;
+    int32_t depth = 1;
+    int32_t i = start;
+    for (; i <= length + 1 - block; i += block) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        const __m256i opens = _mm256_cmpeq_epi8(v, open);
+        const __m256i closes = _mm256_cmpeq_epi8(v, close);
+        char* to = destination + (i - start);
+        if (depth <= block) {
+            const __m256i running = running_depth(opens, closes);
+            const uint32_t at_zero = static_cast<uint32_t>(_mm256_movemask_epi8(
+                _mm256_cmpeq_epi8(running, _mm256_set1_epi8(static_cast<char>(-depth)))));
+            if (at_zero != 0) {
+                const int32_t n = __builtin_ctz(at_zero) + 1;
+                alignas(block) char bytes[block];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), v);
+                std::memcpy(to, bytes, static_cast<size_t>(n));
+                *pos = i + n;
+                return i + n;
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
+        depth += count_of(opens) - count_of(closes);
+    }
+    for (;;) {
+        const char ch = text[i];
+        destination[i - start] = ch;
+        i++;
+        if (ch == '(') {
+            depth++;
+        } else if (ch == ')' && --depth == 0) {
+            break;
+        }
+    }
+    *pos = i;
+    return i;
+}
+
+#endif
