@@ -32,11 +32,11 @@ constexpr int32_t block = 32;
 
 // Block by block, each loaded whole before it is stored, so that a
 // destination below the source in the same text reads every byte before it
-// is overwritten. While the depth exceeds 32 a block can hold neither the
-// matching ')' nor anything past it, and its parentheses are counted; at 32
-// or less the running depth of the block's bytes finds the ')' where the
-// depth comes back to zero, if the block holds it, and only the bytes up to
-// it are written. Where fewer than 32 bytes are left before the NUL, the
+// is overwritten. A block with fewer ')' than the depth can hold neither the
+// matching ')' nor anything past it, and its parentheses are counted; any
+// other, at a depth of 32 or less then, has the running depth of its bytes
+// find the ')' where the depth comes back to zero, if it holds it, and only
+// the bytes up to it are written. Where fewer than 32 bytes are left before the NUL, the
 // rest goes byte by byte.
 [[gnu::target("avx2,popcnt")]] int32_t copy_group_avx2(char* destination, const char* text,
                                                        int32_t* pos, int32_t length) {
@@ -50,7 +50,8 @@ constexpr int32_t block = 32;
         const __m256i opens = _mm256_cmpeq_epi8(v, open);
         const __m256i closes = _mm256_cmpeq_epi8(v, close);
         char* to = destination + (i - start);
-        if (depth <= block) {
+        const int32_t closed = count_of(closes);
+        if (closed >= depth) {
             const __m256i running = running_depth(opens, closes);
             const uint32_t at_zero = static_cast<uint32_t>(_mm256_movemask_epi8(
                 _mm256_cmpeq_epi8(running, _mm256_set1_epi8(static_cast<char>(-depth)))));
@@ -64,7 +65,7 @@ constexpr int32_t block = 32;
             }
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
-        depth += count_of(opens) - count_of(closes);
+        depth += count_of(opens) - closed;
     }
     for (;;) {
         const char ch = text[i];
