@@ -52,7 +52,7 @@ void scan_group(benchmark::State& state, scan_kernel scan) {
     entrada[length] = ')';
     for (auto _ : state) {
         int32_t pos = 1;
-        benchmark::DoNotOptimize(scan(entrada, &pos));
+        benchmark::DoNotOptimize(scan(entrada, &pos, length + 1));
     }
     state.SetBytesProcessed(state.iterations() * (length + 1));
 }

@@ -80,7 +80,8 @@ scan_times time_scans(const call_record& r, const kernel_set& kernels, int n) {
             run_clock::time_point start = run_clock::now();
             for (size_t c = begin; c < first_piece; c++) {
                 int32_t pos = r.calls[c].pos_in;
-                kernels.scan(at_place(r.calls[c].destination), &pos);
+                kernels.scan(at_place(r.calls[c].destination), &pos,
+                             static_cast<int32_t>(r.calls[c].n));
                 ends[c - begin] = pos;
             }
             scans += run_clock::now() - start;

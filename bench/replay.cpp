@@ -45,10 +45,10 @@ void recording_move(char* destination, const char* source, size_t n) {
     recorded_set->move(destination, source, n);
 }
 
-int32_t recording_scan(const char* text, int32_t* pos) {
+int32_t recording_scan(const char* text, int32_t* pos, int32_t length) {
     const int32_t pos_in = *pos;
-    const int32_t matched = recorded_set->scan(text, pos);
-    recording_into->calls.push_back({kernel_call::scan, place_of(text), {}, 0, pos_in, *pos});
+    const int32_t matched = recorded_set->scan(text, pos, length);
+    recording_into->calls.push_back({kernel_call::scan, place_of(text), {}, length, pos_in, *pos});
     return matched;
 }
 
@@ -62,7 +62,7 @@ int32_t recording_copy_group(char* destination, const char* text, int32_t* pos, 
     const int32_t matched = recorded_set->copy_group(destination, text, pos, length);
     const buffer_place to = place_of(destination);
     const buffer_place from = place_of(text + pos_in);
-    recording_into->calls.push_back({kernel_call::scan, place_of(text), {}, 0, pos_in, *pos});
+    recording_into->calls.push_back({kernel_call::scan, place_of(text), {}, length, pos_in, *pos});
     if (to.buffer == from.buffer) {
         recording_into->calls.push_back(
             {kernel_call::move, to, from, static_cast<int64_t>(*pos - pos_in), 0, 0});

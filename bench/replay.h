@@ -52,8 +52,8 @@ inline char* at_place(buffer_place place) {
 }
 
 // One call a step made to the kernel set: a copy or a move of n bytes from
-// source to destination, or a scan of the text at destination from pos_in,
-// which returned pos_out.
+// source to destination, or a scan of the text of n bytes at destination
+// from pos_in, which returned pos_out.
 struct kernel_call {
     enum kind_t { copy, move, scan } kind;
     buffer_place destination;

@@ -22,7 +22,7 @@ bool scan_items(const char* source, int32_t length, int items, item_ends* ends) 
     int32_t pos = 1;
     for (int k = 1; k <= items; k++) {
         if (pos >= length) return false;
-        acha_argumento(source, &pos);
+        acha_argumento(source, &pos, length);
         ends->end[k] = pos;
     }
     return true;
@@ -96,7 +96,7 @@ int32_t write_result(const char* source, int32_t length, char* destination, cons
     }
     if (!last_known) {
         ends->end[last] = ends->end[last - 1];
-        acha_argumento(source, &ends->end[last]);
+        acha_argumento(source, &ends->end[last], length);
     }
     const int32_t remainder = ends->end[last];
     p = copy_bytes(p, source + remainder, length - remainder + 1);
@@ -118,7 +118,7 @@ int32_t rewrite(const char* source, int32_t length, char* destination, int32_t c
     if (shape.longest() < capacity)
         return write_result(source, length, destination, rule, &ends, false);
     ends.end[last] = ends.end[last - 1];
-    acha_argumento(source, &ends.end[last]);
+    acha_argumento(source, &ends.end[last], length);
     const int64_t new_length = shape.length_with_last(ends.length_of(last));
     if (new_length >= capacity)
         return static_cast<int32_t>(std::min<int64_t>(new_length, INT32_MAX));

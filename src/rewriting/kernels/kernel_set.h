@@ -12,7 +12,7 @@
 #include <vector>
 
 using copy_kernel = void (*)(char* destination, const char* source, size_t n);
-using scan_kernel = int32_t (*)(const char* text, int32_t* pos);
+using scan_kernel = int32_t (*)(const char* text, int32_t* pos, int32_t length);
 using group_copy_kernel = int32_t (*)(char* destination, const char* text, int32_t* pos,
                                       int32_t length);
 
@@ -21,12 +21,13 @@ struct kernel_set {
     bool (*runs_here)();  // whether this CPU has the instructions the set needs
     copy_kernel copy;     // n bytes between buffers that do not overlap
     copy_kernel move;     // n bytes to a lower address in the same buffer; the ranges may overlap
-    scan_kernel scan;     // the matching scan of casa_parenteses
+    // The matching scan of casa_parenteses, in a text of length bytes in
+    // which the group closes; it reads no byte at or past length.
+    scan_kernel scan;
     // The scan and the copy of what it scans in one pass: from *pos, just
     // after a '(', through its matching ')', the bytes are copied to
     // destination and *pos is left after them, as scan leaves it, and
-    // returned. The text has length bytes and its NUL, and the group closes
-    // before the NUL; no byte after the NUL is read, and none is written
+    // returned. As scan, it reads no byte at or past length; it writes none
     // past the copy. The destination is another buffer or lies below the
     // source in the same text (the unwrapping copies one place left).
     group_copy_kernel copy_group;

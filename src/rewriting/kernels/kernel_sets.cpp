@@ -21,7 +21,7 @@ bool runs_nowhere() { return false; }
 
 [[noreturn]] void refuse_copy(char*, const char*, size_t) { std::abort(); }
 
-[[noreturn]] int32_t refuse_scan(const char*, int32_t*) { std::abort(); }
+[[noreturn]] int32_t refuse_scan(const char*, int32_t*, int32_t) { std::abort(); }
 
 [[noreturn]] int32_t refuse_copy_group(char*, const char*, int32_t*, int32_t) { std::abort(); }
 

@@ -16,7 +16,7 @@ void move_left_portable(char* destination, const char* source, size_t n) {
     std::memmove(destination, source, n);
 }
 
-int32_t casa_parenteses_portable(const char* text, int32_t* pos) {
+int32_t casa_parenteses_portable(const char* text, int32_t* pos, int32_t) {
     int32_t depth = 1;
     int32_t i = *pos;
     while (depth != 0) {
