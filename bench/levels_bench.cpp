@@ -171,7 +171,7 @@ void measure_level(int n, int repetitions, int byte_repetitions) {
     }
     std::printf("  piece floor        %8.4f s  (%zu copies and moves, %s kernels)\n",
                 piece_floor.median(), pieces.size(), kernel_set_in_use->name);
-    print_ratio("run/piece floor    ", over_pieces, 8, 3, "; goal at most 1.03");
+    print_ratio("run/piece floor    ", over_pieces, 8, 3, "; goal at most 1.02");
     print_ratio("piece/whole floor  ", pieces_over_whole, 8, 3, "; run/whole floor is run/floor");
     std::printf(
         "  item scans         %8.3f ms  (%zu scans of %.2f MB; less %.3f ms of the clock)\n",

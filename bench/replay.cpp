@@ -152,10 +152,9 @@ call_record record_calls(int n) {
     recording_into = nullptr;
     call_record& r = recorder.record;
     if (r.step_ends.empty() || r.step_ends.back() != r.calls.size()) std::abort();
-    // A step's scans first: its copies and moves never change what they read
-    // (a rule writes into the other buffer, and an unwrapping's group copy
-    // reads each byte before it moves it), so that the scan replay may make
-    // them all before them.
+    // Each step's scans first, as the scan replay makes them: a rule writes
+    // into the other buffer, which its scans do not read, and an unwrapping
+    // scans its group before its bytes move.
     size_t begin = 0;
     for (size_t end : r.step_ends) {
         std::stable_partition(r.calls.begin() + static_cast<std::ptrdiff_t>(begin),

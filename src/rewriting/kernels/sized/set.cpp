@@ -33,7 +33,11 @@ void move_left_sized(char* destination, const char* source, size_t n) {
 }
 
 // The AVX-512 scan and group copy where the CPU runs them, chosen with the
-// classes.
+// classes: the AVX-512 scan once took the group scans of T(200) in 2.4
+// million cycles on the Intel Xeon against the AVX2 scan's 4.1; since both
+// read whole blocks within the term's length they are alike in speed on the
+// AMD EPYC (docs/notebook.md, 2027-01-01), and the AVX-512 ones read the
+// last bytes and write the end of a group under a mask.
 constinit scan_kernel scan_by = casa_parenteses_avx2;
 constinit group_copy_kernel copy_group_by = copy_group_avx2;
 
