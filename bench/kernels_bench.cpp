@@ -52,7 +52,22 @@ void scan_group(benchmark::State& state, scan_kernel scan) {
     entrada[length] = ')';
     for (auto _ : state) {
         int32_t pos = 1;
-        benchmark::DoNotOptimize(scan(entrada, &pos));
+        benchmark::DoNotOptimize(scan(entrada, &pos, length + 1));
+    }
+    state.SetBytesProcessed(state.iterations() * (length + 1));
+}
+
+// Copies the same group to the other buffer as it scans it, as a rule copies
+// its last item.
+void copy_group_to_the_other_buffer(benchmark::State& state, group_copy_kernel copy_group) {
+    int level = static_cast<int>(state.range(0) / 31);
+    entrada[0] = '(';
+    int32_t length = write_level(entrada + 1, level) + 1;
+    entrada[length] = ')';
+    for (auto _ : state) {
+        int32_t pos = 1;
+        benchmark::DoNotOptimize(copy_group(saida, entrada, &pos, length + 1));
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * (length + 1));
 }
@@ -74,6 +89,12 @@ void add_scan(const std::string& name, scan_kernel k) {
         ->Range(smallest, largest);
 }
 
+void add_copy_group(const std::string& name, group_copy_kernel k) {
+    benchmark::RegisterBenchmark(name.c_str(), copy_group_to_the_other_buffer, k)
+        ->RangeMultiplier(4)
+        ->Range(smallest, largest);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +107,7 @@ int main(int argc, char** argv) {
         add_copy("copy/" + std::string(set->name), set->copy);
         add_move("move/" + std::string(set->name), set->move);
         add_scan("scan/" + std::string(set->name), set->scan);
+        add_copy_group("copy_group/" + std::string(set->name), set->copy_group);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

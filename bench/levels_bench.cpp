@@ -86,7 +86,8 @@ scan_times time_scans(const call_record& r, const kernel_set& kernels, int n,
             run_clock::time_point start = run_clock::now();
             for (size_t c = begin; c < first_piece; c++) {
                 int32_t pos = r.calls[c].pos_in;
-                kernels.scan(at_place(buffers, r.calls[c].destination), &pos);
+                kernels.scan(at_place(buffers, r.calls[c].destination), &pos,
+                             static_cast<int32_t>(r.calls[c].n));
                 ends[c - begin] = pos;
             }
             scans += run_clock::now() - start;
@@ -204,7 +205,7 @@ void measure_level(int n, int repetitions, int byte_repetitions) {
     std::printf("  piece floor        %8.4f s  (%zu copies and moves; %s)\n",
                 faster_floor(f, &floor_set_times::piece), piece_count,
                 set_times(f, &floor_set_times::piece, 4).c_str());
-    print_ratio("run/piece floor    ", f.run_piece_floor, 8, 3, "; goal at most 1.03");
+    print_ratio("run/piece floor    ", f.run_piece_floor, 8, 3, "; goal at most 1.02");
     print_ratio("piece/whole floor  ", pieces_over_whole, 8, 3, "; run/whole floor is run/floor");
     std::printf(
         "  item scans         %8.3f ms  (%zu scans of %.2f MB; less %.3f ms of the clock)\n",

@@ -179,15 +179,18 @@ TEST_P(Kernels, ScanMatchesTheByteLoopOnRandomTerms) {
             if (term[static_cast<size_t>(i)] != '(') continue;
             const int32_t expected = past_the_match(term, i);
             int32_t pos = i + 1;
-            ASSERT_EQ(GetParam()->scan(term.c_str(), &pos), expected) << term << " at " << i;
+            ASSERT_EQ(GetParam()->scan(term.c_str(), &pos, static_cast<int32_t>(term.size())),
+                      expected)
+                << term << " at " << i;
             ASSERT_EQ(pos, expected);
         }
     }
 }
 
 // Nests of every depth around the chunk size put the matching ')' at every
-// place in and next to a chunk; the string ends right after it, so a read
-// past the group would show under the address sanitizer.
+// place in and next to a chunk; the text ends right after it, without a NUL,
+// so that a read at or past its length would show under the address
+// sanitizer.
 TEST_P(Kernels, ScanEndsExactlyAtTheMatchAroundChunkSizes) {
     for (int depth = 1; depth <= 100; depth++) {
         for (const char* inner : {"", "x", "(KI)", "abcdefghijklmnopqrstuvwxyz01234"}) {
@@ -195,10 +198,76 @@ TEST_P(Kernels, ScanEndsExactlyAtTheMatchAroundChunkSizes) {
                                std::string(static_cast<size_t>(depth), ')');
             std::vector<char> exact(term.begin(), term.end());
             int32_t pos = 1;
-            ASSERT_EQ(GetParam()->scan(exact.data(), &pos), static_cast<int32_t>(term.size()))
+            ASSERT_EQ(GetParam()->scan(exact.data(), &pos, static_cast<int32_t>(exact.size())),
+                      static_cast<int32_t>(term.size()))
                 << term;
         }
     }
+}
+
+// A group scanned, then copied, from `open` + 1 of a text that ends at its
+// length, without a NUL, so that a read at or past it shows under the
+// address sanitizer: copied into another buffer between markers, and one
+// place left in the text itself. Both must end where the byte loop does, and
+// the copies write the group's bytes after its '(' and nothing else.
+void expect_group_scanned_and_copied(const kernel_set& set, const std::string& term, int32_t open) {
+    const int32_t expected = past_the_match(term, open);
+    const size_t n = static_cast<size_t>(expected - open - 1);
+    std::vector<char> text(term.begin(), term.end());
+    const int32_t length = static_cast<int32_t>(term.size());
+    int32_t pos = open + 1;
+    ASSERT_EQ(set.scan(text.data(), &pos, length), expected) << term << " at " << open;
+    ASSERT_EQ(pos, expected);
+    std::string buffer(n + 80, '#');
+    pos = open + 1;
+    ASSERT_EQ(set.copy_group(buffer.data() + 40, text.data(), &pos, length), expected)
+        << term << " at " << open;
+    ASSERT_EQ(pos, expected);
+    std::string copied(n + 80, '#');
+    copied.replace(40, n, term, static_cast<size_t>(open) + 1, n);
+    ASSERT_EQ(buffer, copied) << term << " at " << open;
+    pos = open + 1;
+    ASSERT_EQ(set.copy_group(text.data() + open, text.data(), &pos, length), expected);
+    std::string moved = term;
+    moved.replace(static_cast<size_t>(open), n, term, static_cast<size_t>(open) + 1, n);
+    ASSERT_EQ(std::string(text.begin(), text.end()), moved) << term << " at " << open;
+}
+
+// From every '(' of many random terms, shallow and deep.
+TEST_P(Kernels, ScanAndCopyGroupMatchTheByteLoopOnRandomTerms) {
+    std::mt19937 gen(8);
+    for (int k = 0; k < 40; k++) {
+        const std::string term = random_term(gen, 50 + 150 * static_cast<size_t>(k), k % 2 == 0);
+        for (int32_t i = 0; i < static_cast<int32_t>(term.size()); i++)
+            if (term[static_cast<size_t>(i)] == '(')
+                expect_group_scanned_and_copied(*GetParam(), term, i);
+    }
+}
+
+// Nests of every depth around the block size, deeper than a byte counts, and
+// far deeper, from every offset against a 32-byte block, with up to 40 bytes
+// after the group: the matching ')' at every place in a block and next to
+// one, the depth falling to 32 and below within a block, and the group
+// ending in the last bytes before the NUL, fewer than a block.
+TEST_P(Kernels, ScanAndCopyGroupAtBlockEdgesAndDepthLimits) {
+    std::vector<int> depths;
+    for (int depth = 1; depth <= 70; depth++) depths.push_back(depth);
+    depths.insert(depths.end(), {127, 128, 129, 255, 256, 257});
+    for (int depth : depths) {
+        for (const char* inner : {"", "x", "(KI)", "abcdefghijklmnopqrstuvwxyz01234"}) {
+            const std::string group = std::string(static_cast<size_t>(depth), '(') + inner +
+                                      std::string(static_cast<size_t>(depth), ')');
+            for (size_t before : {1, 2, 31, 32, 33})
+                for (size_t after : {0, 1, 5, 31, 32, 40}) {
+                    const std::string term =
+                        std::string(before, 'K') + group + std::string(after, 'S');
+                    expect_group_scanned_and_copied(*GetParam(), term,
+                                                    static_cast<int32_t>(before));
+                }
+        }
+    }
+    const std::string deep = "K" + std::string(100000, '(') + "x" + std::string(100000, ')') + "y";
+    expect_group_scanned_and_copied(*GetParam(), deep, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, Kernels, testing::ValuesIn(kernel_sets_this_cpu_runs()),
@@ -269,6 +338,7 @@ const kernel_set never_here{
     .copy = portable.copy,
     .move = portable.move,
     .scan = portable.scan,
+    .copy_group = portable.copy_group,
     .streams_from = never_streams,
     .kernels = portable.kernels,
 };
@@ -310,7 +380,7 @@ TEST(KernelSetsDeathTest, TheUnsupportedSetsKernelsAbort) {
     int32_t pos = 1;
     EXPECT_DEATH(unsupported_kernel_set.copy(bytes, "xy", 2), "");
     EXPECT_DEATH(unsupported_kernel_set.move(bytes, bytes + 1, 2), "");
-    EXPECT_DEATH(unsupported_kernel_set.scan(bytes, &pos), "");
+    EXPECT_DEATH(unsupported_kernel_set.scan(bytes, &pos, 3), "");
 }
 
 // Run with REDUZ_KERNEL_SET set (ctest does so for the portable set): the

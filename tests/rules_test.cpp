@@ -110,4 +110,44 @@ TEST(Rules, NeedExactlyTheItemsTheirTableEntryLists) {
     }
 }
 
+// Each rule with long groups for items, the last of which the rule scans as
+// it copies it where the result fits whatever its length: at a capacity
+// that leaves room for any length, at exactly the result and its NUL, where
+// the last item is scanned first, and one byte less, refused unwritten.
+TEST(Rules, WriteLongGroupItemsAtEveryCapacityTheResultFits) {
+    const std::pair<char, rule_function> functions[] = {
+        {'I', reduzI}, {'K', reduzK}, {'S', reduzS}, {'B', reduzB}, {'C', reduzC},
+        {'D', reduzD}, {'E', reduzE}, {'F', reduzF}, {'Y', reduzY}};
+    for (const auto& [head, rule] : functions) {
+        const rule_shape* shape = rule_of(head);
+        ASSERT_NE(shape, nullptr) << head;
+        std::string items[max_rule_items];
+        std::string term(1, head);
+        for (int k = 0; k < shape->items; k++) {
+            items[k] = "(" + std::string(static_cast<size_t>(20 * k + 30), "SKIB"[k]) + "(a(b)))";
+            term += items[k];
+        }
+        term += "(r)s";
+        std::string expected;
+        for (const char* r = shape->result; *r != '\0'; r++)
+            expected += is_item_digit(*r) ? items[item_number(*r) - 1] : std::string(1, *r);
+        expected += "(r)s";
+        const int32_t fits = static_cast<int32_t>(expected.size()) + 1;
+        for (int32_t capacity : {4 * static_cast<int32_t>(term.size()) + 64, fits}) {
+            int32_t length;
+            std::string destination = run_rule(rule, term, capacity, &length);
+            EXPECT_EQ(length, fits - 1) << head << " at " << capacity;
+            EXPECT_EQ(destination.substr(0, expected.size() + 1), expected + '\0')
+                << head << " at " << capacity;
+            EXPECT_EQ(destination.find_first_not_of('#', expected.size() + 1), std::string::npos)
+                << head << " at " << capacity;
+        }
+        int32_t length;
+        EXPECT_EQ(run_rule(rule, term, fits - 1, &length),
+                  std::string(static_cast<size_t>(fits - 1), '#'))
+            << head;
+        EXPECT_EQ(length, fits - 1) << head;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -23,7 +24,7 @@ class AchaArgumento : public testing::TestWithParam<step_case> {};
 TEST_P(AchaArgumento, StepsOverOneItem) {
     const step_case& c = GetParam();
     int32_t pos = c.from;
-    acha_argumento(c.term, &pos);
+    acha_argumento(c.term, &pos, static_cast<int32_t>(std::strlen(c.term)));
     EXPECT_EQ(pos, c.to);
 }
 
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Items, AchaArgumento,
 
 TEST(CasaParenteses, ReturnsAndStoresTheIndexAfterTheMatchingParenthesis) {
     int32_t pos = 1;
-    EXPECT_EQ(casa_parenteses("(ab(c))d", &pos), 7);
+    EXPECT_EQ(casa_parenteses("(ab(c))d", &pos, 8), 7);
     EXPECT_EQ(pos, 7);
 }
 
@@ -43,7 +44,8 @@ TEST(CasaParenteses, CrossesDeepNesting) {
     const int depth = 100000;
     std::string term = std::string(depth, '(') + "x" + std::string(depth, ')') + "y";
     int32_t pos = 1;
-    EXPECT_EQ(casa_parenteses(term.c_str(), &pos), 2 * depth + 1);
+    EXPECT_EQ(casa_parenteses(term.c_str(), &pos, static_cast<int32_t>(term.size())),
+              2 * depth + 1);
 }
 
 struct unwrap_case {

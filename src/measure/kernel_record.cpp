@@ -1,5 +1,7 @@
 #include "kernel_record.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -38,10 +40,41 @@ void recording_move(char* destination, const char* source, size_t n) {
     recording.recorded_set->move(destination, source, n);
 }
 
-int32_t recording_scan(const char* text, int32_t* pos) {
+int32_t recording_scan(const char* text, int32_t* pos, int32_t length) {
     const int32_t pos_in = *pos;
-    const int32_t matched = recording.recorded_set->scan(text, pos);
-    recording.record->calls.push_back({kernel_call::scan, place_of(text), {}, 0, pos_in, *pos});
+    const int32_t matched = recording.recorded_set->scan(text, pos, length);
+    recording.record->calls.push_back(
+        {kernel_call::scan, place_of(text), {}, length, pos_in, *pos});
+    return matched;
+}
+
+// A group copy is both a scan and a copy, or a move within the same buffer
+// (the unwrapping's), and is recorded as both. The unwrapping's move is
+// recorded as its content alone, as the rest's move writes over the ')'
+// it brings along. Into the other buffer it
+// copies an item whose '(' the rule has just written before it, and the copy
+// is recorded from that '(', so that each item is one piece, whole, as the
+// rule table's bytes around it expect.
+int32_t recording_copy_group(char* destination, const char* text, int32_t* pos, int32_t length) {
+    const int32_t pos_in = *pos;
+    const int32_t matched = recording.recorded_set->copy_group(destination, text, pos, length);
+    const buffer_place to = place_of(destination);
+    const buffer_place from = place_of(text + pos_in);
+    recording.record->calls.push_back(
+        {kernel_call::scan, place_of(text), {}, length, pos_in, *pos});
+    if (to.buffer == from.buffer) {
+        recording.record->calls.push_back(
+            {kernel_call::move, to, from, static_cast<int64_t>(*pos - pos_in - 1), 0, 0});
+    } else {
+        if (to.offset == 0 || destination[-1] != '(' || text[pos_in - 1] != '(')
+            throw std::logic_error("a group copy into the other buffer not after its '('");
+        recording.record->calls.push_back({kernel_call::copy,
+                                           {to.buffer, to.offset - 1},
+                                           {from.buffer, from.offset - 1},
+                                           static_cast<int64_t>(*pos - pos_in + 1),
+                                           0,
+                                           0});
+    }
     return matched;
 }
 
@@ -55,6 +88,7 @@ class recording_in_use {
         set_.copy = recording_copy;
         set_.move = recording_move;
         set_.scan = recording_scan;
+        set_.copy_group = recording_copy_group;
         recording = {&record, engine.copy_buffers(), engine.capacity(), kernel_set_in_use};
         kernel_set_in_use = &set_;
     }
@@ -101,5 +135,15 @@ call_record record_calls(reducer& engine, const run_plan& plan, int64_t memory_a
     const int64_t length = put_initial_term(plan, term);
     const recording_in_use set(record, engine);
     engine.run(length, plan.max_steps, &observer);
+    // Each step's scans first, as the scan replay makes them: a rule writes
+    // into the other buffer, which its scans do not read, and an unwrapping
+    // scans its group before its bytes move.
+    size_t begin = 0;
+    for (const recorded_step& step : record.steps) {
+        std::stable_partition(record.calls.begin() + static_cast<std::ptrdiff_t>(begin),
+                              record.calls.begin() + static_cast<std::ptrdiff_t>(step.calls_end),
+                              [](const kernel_call& c) { return c.kind == kernel_call::scan; });
+        begin = step.calls_end;
+    }
     return record;
 }

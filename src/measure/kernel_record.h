@@ -25,8 +25,10 @@ inline char* at_place(std::span<char* const> buffers, buffer_place place) {
 }
 
 // One call a step made to the kernel set: a copy or a move of n bytes from
-// source to destination, or a scan of the text at destination from pos_in,
-// which returned pos_out.
+// source to destination, or a scan of the text of n bytes at destination
+// from pos_in, which returned pos_out. A group copy, which scans as it
+// copies, is recorded as a scan and a copy, or a move of the content for
+// the unwrapping's in place; each step's calls are kept with its scans first.
 struct kernel_call {
     enum kind_t { copy, move, scan } kind;
     buffer_place destination;

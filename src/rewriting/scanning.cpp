@@ -1,17 +1,17 @@
 #include "kernels/dispatch.h"
 #include "term.h"
 
-int32_t casa_parenteses(const char* text, int32_t* pos) {
-    return kernel_set_in_use->scan(text, pos);
+int32_t casa_parenteses(const char* text, int32_t* pos, int32_t length) {
+    return kernel_set_in_use->scan(text, pos, length);
 }
 
-void acha_argumento(const char* text, int32_t* pos) {
+void acha_argumento(const char* text, int32_t* pos, int32_t length) {
     if (text[*pos] != '(') {
         ++*pos;
         return;
     }
     ++*pos;
-    casa_parenteses(text, pos);
+    casa_parenteses(text, pos, length);
 }
 
 // The first unclosed '(' is the last one that opened at depth zero, since the

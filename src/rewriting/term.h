@@ -13,14 +13,15 @@
 
 #include <cstdint>
 
-// Finds the end of a group. *pos is just after an opening parenthesis (depth
-// one); on return it is just after the matching ')', which is also returned.
-// Assumes the group is closed.
-int32_t casa_parenteses(const char* text, int32_t* pos);
+// Finds the end of a group in a term of length bytes. *pos is just after an
+// opening parenthesis (depth one); on return it is just after the matching
+// ')', which is also returned. Assumes the group is closed. The length
+// bounds what the scan may read ahead of the match: no byte at or past it.
+int32_t casa_parenteses(const char* text, int32_t* pos, int32_t length);
 
-// Steps over the item that starts at *pos, leaving *pos just after it.
-// Assumes the item exists and is balanced.
-void acha_argumento(const char* text, int32_t* pos);
+// Steps over the item that starts at *pos in a term of length bytes, leaving
+// *pos just after it. Assumes the item exists and is balanced.
+void acha_argumento(const char* text, int32_t* pos, int32_t length);
 
 // Removes the parentheses of the group at the head of a term of length
 // bytes, in place; the group's content is followed directly by the rest of

@@ -36,3 +36,9 @@ inline char* copy_bytes(char* destination, const char* source, size_t n) {
 inline void move_left(char* destination, const char* source, size_t n) {
     kernel_set_in_use->move(destination, source, n);
 }
+
+// Copies the group from *pos, just after its '(', through its matching ')'
+// as it scans it, in a text of length bytes; see kernel_set::copy_group.
+inline int32_t copy_group(char* destination, const char* text, int32_t* pos, int32_t length) {
+    return kernel_set_in_use->copy_group(destination, text, pos, length);
+}

@@ -21,7 +21,9 @@ bool runs_nowhere() { return false; }
 
 [[noreturn]] void refuse_copy(char*, const char*, size_t) { std::abort(); }
 
-[[noreturn]] int32_t refuse_scan(const char*, int32_t*) { std::abort(); }
+[[noreturn]] int32_t refuse_scan(const char*, int32_t*, int32_t) { std::abort(); }
+
+[[noreturn]] int32_t refuse_copy_group(char*, const char*, int32_t*, int32_t) { std::abort(); }
 
 }  // namespace
 
@@ -33,6 +35,7 @@ constinit const kernel_set unsupported_kernel_set{
     .copy = refuse_copy,
     .move = refuse_copy,
     .scan = refuse_scan,
+    .copy_group = refuse_copy_group,
     .streams_from = never_streams,
     .kernels = [] { return std::string("copy: none; move: none"); },
 };

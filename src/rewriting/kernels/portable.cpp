@@ -1,5 +1,5 @@
-// The kernels for any CPU: libc's copy and move, and the scan one byte at a
-// time.
+// The kernels for any CPU: libc's copy and move, and the scan and the group
+// copy one byte at a time.
 #include <cstring>
 
 #include "entries.h"
@@ -16,11 +16,28 @@ void move_left_portable(char* destination, const char* source, size_t n) {
     std::memmove(destination, source, n);
 }
 
-int32_t casa_parenteses_portable(const char* text, int32_t* pos) {
+int32_t casa_parenteses_portable(const char* text, int32_t* pos, int32_t) {
     int32_t depth = 1;
     int32_t i = *pos;
     while (depth != 0) {
         char ch = text[i++];
+        if (ch == '(') {
+            depth++;
+        } else if (ch == ')') {
+            depth--;
+        }
+    }
+    *pos = i;
+    return i;
+}
+
+int32_t copy_group_portable(char* destination, const char* text, int32_t* pos, int32_t) {
+    int32_t depth = 1;
+    int32_t i = *pos;
+    char* to = destination;
+    while (depth != 0) {
+        char ch = text[i++];
+        *to++ = ch;
         if (ch == '(') {
             depth++;
         } else if (ch == ')') {
@@ -39,6 +56,7 @@ constinit const kernel_set portable_kernel_set{
     .copy = copy_portable,
     .move = move_left_portable,
     .scan = casa_parenteses_portable,
+    .copy_group = copy_group_portable,
     .streams_from = never_streams,
     .kernels = [] { return std::string("copy: libc; move: libc"); },
 };

@@ -14,4 +14,5 @@ constexpr size_t stream_threshold = size_t{12} << 20;
 
 void copy_avx2(char* destination, const char* source, size_t n);
 void move_left_avx2(char* destination, const char* source, size_t n);
-int32_t casa_parenteses_avx2(const char* text, int32_t* pos);
+int32_t casa_parenteses_avx2(const char* text, int32_t* pos, int32_t length);
+int32_t copy_group_avx2(char* destination, const char* text, int32_t* pos, int32_t length);

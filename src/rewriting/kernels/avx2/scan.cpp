@@ -2,33 +2,77 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "kernels.h"
 
 namespace {
 
-constexpr int32_t chunk = 32;
+constexpr int32_t block = 32;
 
-// The number of bytes equal to `byte` among the 32 in v.
-[[gnu::target("avx2,popcnt")]] inline int32_t count_of(__m256i v, char byte) {
-    __m256i equal = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(byte));
+[[gnu::target("avx2,popcnt")]] inline int32_t count_of(__m256i equal) {
     return __builtin_popcount(static_cast<uint32_t>(_mm256_movemask_epi8(equal)));
 }
 
-}  // namespace
+// The depth after each byte of the block, less the depth before it, as
+// signed bytes: the running sum of +1 for each '(' and -1 for each ')'.
+// Each 16-byte half is summed in four shifts; then the high half gets the
+// low half's total.
+[[gnu::target("avx2")]] inline __m256i running_depth(__m256i opens, __m256i closes) {
+    __m256i sum = _mm256_sub_epi8(closes, opens);
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 1));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 2));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 4));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 8));
+    const __m256i half_totals = _mm256_shuffle_epi8(sum, _mm256_set1_epi8(15));
+    return _mm256_add_epi8(sum, _mm256_permute2x128_si256(half_totals, half_totals, 0x08));
+}
 
-// While the depth exceeds 32, the next 32 bytes can neither hold the matching
-// ')' nor reach past it, so the whole chunk is counted at once; nearer the
-// end the scan goes byte by byte, as the portable one does.
-[[gnu::target("avx2,popcnt")]] int32_t casa_parenteses_avx2(const char* text, int32_t* pos) {
+// The scan, and with `copying` the copy of each block as it is scanned, each
+// loaded whole before it is stored, so that a destination below the source
+// in the same text reads every byte before it is overwritten. A block with
+// fewer ')' than the depth can hold neither the matching ')' nor anything
+// past it, and its parentheses are counted; any other, at a depth of 32 or
+// less then, has the running depth of its bytes find the ')' where the depth
+// comes back to zero, if it holds it, and only the bytes up to it are
+// written. The depth itself is never held in a byte. The last bytes before
+// the length, fewer than a block, go one by one.
+template <bool copying>
+[[gnu::target("avx2,popcnt")]] int32_t scan_blocks(char* destination, const char* text,
+                                                   int32_t* pos, int32_t length) {
+    const __m256i open = _mm256_set1_epi8('(');
+    const __m256i close = _mm256_set1_epi8(')');
+    const int32_t start = *pos;
     int32_t depth = 1;
-    int32_t i = *pos;
-    for (;;) {
-        while (depth > chunk) {
-            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-            depth += count_of(v, '(') - count_of(v, ')');
-            i += chunk;
+    int32_t i = start;
+    for (; i <= length - block; i += block) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        const __m256i opens = _mm256_cmpeq_epi8(v, open);
+        const __m256i closes = _mm256_cmpeq_epi8(v, close);
+        const int32_t closed = count_of(closes);
+        if (closed >= depth) {
+            const __m256i running = running_depth(opens, closes);
+            const uint32_t at_zero = static_cast<uint32_t>(_mm256_movemask_epi8(
+                _mm256_cmpeq_epi8(running, _mm256_set1_epi8(static_cast<char>(-depth)))));
+            if (at_zero != 0) {
+                const int32_t n = __builtin_ctz(at_zero) + 1;
+                if constexpr (copying) {
+                    alignas(block) char bytes[block];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), v);
+                    std::memcpy(destination + (i - start), bytes, static_cast<size_t>(n));
+                }
+                *pos = i + n;
+                return i + n;
+            }
         }
-        char ch = text[i++];
+        if constexpr (copying)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + (i - start)), v);
+        depth += count_of(opens) - closed;
+    }
+    for (;;) {
+        const char ch = text[i];
+        if constexpr (copying) destination[i - start] = ch;
+        i++;
         if (ch == '(') {
             depth++;
         } else if (ch == ')' && --depth == 0) {
@@ -37,6 +81,18 @@ constexpr int32_t chunk = 32;
     }
     *pos = i;
     return i;
+}
+
+}  // namespace
+
+[[gnu::target("avx2,popcnt")]] int32_t casa_parenteses_avx2(const char* text, int32_t* pos,
+                                                            int32_t length) {
+    return scan_blocks<false>(nullptr, text, pos, length);
+}
+
+[[gnu::target("avx2,popcnt")]] int32_t copy_group_avx2(char* destination, const char* text,
+                                                       int32_t* pos, int32_t length) {
+    return scan_blocks<true>(destination, text, pos, length);
 }
 
 #endif

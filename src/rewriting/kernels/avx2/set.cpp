@@ -19,6 +19,7 @@ constinit const kernel_set avx2_kernel_set{
     .move = move_left_avx2,
     // Timed inside the run of T(1000): 11.5 GB/s, against 1.6 GB/s byte by byte.
     .scan = casa_parenteses_avx2,
+    .copy_group = copy_group_avx2,
     .streams_from = stream_threshold,
     .kernels = [] { return std::string("copy: avx2; move: avx2"); },
 };

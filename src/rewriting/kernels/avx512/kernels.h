@@ -4,4 +4,5 @@
 
 #include <cstdint>
 
-int32_t casa_parenteses_avx512(const char* text, int32_t* pos);
+int32_t casa_parenteses_avx512(const char* text, int32_t* pos, int32_t length);
+int32_t copy_group_avx512(char* destination, const char* text, int32_t* pos, int32_t length);

@@ -9,41 +9,82 @@ namespace {
 // 32-byte vectors: 512-bit ones lower the core's clock for the copies
 // around them. With 64-byte chunks and loads, T(500) ran in 1369 ms against
 // 1241 with the AVX2 scan; with these, 1202 against 1205.
-constexpr int32_t chunk = 32;
+constexpr int32_t block = 32;
 
-// The number of bytes equal to `byte` among those of v that `within` marks.
-[[gnu::target("avx512f,avx512bw,avx512vl,popcnt")]] inline int32_t count_of(__m256i v,
-                                                                            __mmask32 within,
-                                                                            char byte) {
-    return static_cast<int32_t>(
-        _mm_popcnt_u32(_mm256_mask_cmpeq_epi8_mask(within, v, _mm256_set1_epi8(byte))));
+// The depth after each byte of the block, less the depth before it, as
+// signed bytes, from the masks of its '(' and ')': each 16-byte half summed
+// in four shifts, then the low half's total added to the high half.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i running_depth(__mmask32 opens,
+                                                                          __mmask32 closes) {
+    __m256i sum = _mm256_sub_epi8(_mm256_movm_epi8(closes), _mm256_movm_epi8(opens));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 1));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 2));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 4));
+    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 8));
+    const __m256i half_totals = _mm256_shuffle_epi8(sum, _mm256_set1_epi8(15));
+    return _mm256_add_epi8(sum, _mm256_permute2x128_si256(half_totals, half_totals, 0x08));
+}
+
+// Where the group ends in the block v, at depth *depth before it: the count
+// of its bytes up to the matching ')', or 0 when it does not end there, and
+// *depth is then the depth after it. A block with fewer ')' than the depth
+// cannot end it; any other is searched by the running depth of its bytes.
+[[gnu::target("avx512f,avx512bw,avx512vl,popcnt")]] inline int32_t end_in_block(__m256i v,
+                                                                                int32_t* depth) {
+    const __mmask32 opens = _mm256_cmpeq_epi8_mask(v, _mm256_set1_epi8('('));
+    const __mmask32 closes = _mm256_cmpeq_epi8_mask(v, _mm256_set1_epi8(')'));
+    const int32_t closed = static_cast<int32_t>(_mm_popcnt_u32(closes));
+    if (closed >= *depth) {
+        const __mmask32 at_zero = _mm256_cmpeq_epi8_mask(
+            running_depth(opens, closes), _mm256_set1_epi8(static_cast<char>(-*depth)));
+        if (at_zero != 0) return __builtin_ctz(at_zero) + 1;
+    }
+    *depth += static_cast<int32_t>(_mm_popcnt_u32(opens)) - closed;
+    return 0;
+}
+
+// As the AVX2 kernels scan, block by block, each loaded whole before it is
+// stored; the bytes up to the matching ')' are written under a mask, and the
+// last bytes before the length, fewer than a block, are read as one more
+// block under a mask, zeros past them.
+template <bool copying>
+[[gnu::target("avx512f,avx512bw,avx512vl,bmi2,popcnt")]] int32_t scan_blocks(char* destination,
+                                                                             const char* text,
+                                                                             int32_t* pos,
+                                                                             int32_t length) {
+    const int32_t start = *pos;
+    int32_t depth = 1;
+    int32_t i = start;
+    int32_t n = 0;
+    __m256i v;
+    for (; i <= length - block; i += block) {
+        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        n = end_in_block(v, &depth);
+        if (n != 0) break;
+        if constexpr (copying)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + (i - start)), v);
+    }
+    if (n == 0) {
+        v = _mm256_maskz_loadu_epi8(_bzhi_u32(~0u, static_cast<uint32_t>(length - i)), text + i);
+        n = end_in_block(v, &depth);
+    }
+    if constexpr (copying)
+        _mm256_mask_storeu_epi8(destination + (i - start), _bzhi_u32(~0u, static_cast<uint32_t>(n)),
+                                v);
+    *pos = i + n;
+    return i + n;
 }
 
 }  // namespace
 
-// At depth d the matching ')' is at least d - 1 bytes on, so the next d
-// bytes all lie in the group and can end it only at their last byte, when
-// every one of them is ')'. While the depth exceeds 32 the scan counts whole
-// 32-byte chunks; then it counts the next `depth` bytes at once with a
-// masked load, which reads nothing past the match.
 [[gnu::target("avx512f,avx512bw,avx512vl,bmi2,popcnt")]] int32_t casa_parenteses_avx512(
-    const char* text, int32_t* pos) {
-    int32_t depth = 1;
-    int32_t i = *pos;
-    for (;;) {
-        while (depth > chunk) {
-            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-            depth += count_of(v, ~__mmask32{0}, '(') - count_of(v, ~__mmask32{0}, ')');
-            i += chunk;
-        }
-        const __mmask32 within = _bzhi_u32(~0u, static_cast<uint32_t>(depth));
-        __m256i v = _mm256_maskz_loadu_epi8(within, text + i);
-        i += depth;
-        depth += count_of(v, within, '(') - count_of(v, within, ')');
-        if (depth == 0) break;
-    }
-    *pos = i;
-    return i;
+    const char* text, int32_t* pos, int32_t length) {
+    return scan_blocks<false>(nullptr, text, pos, length);
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vl,bmi2,popcnt")]] int32_t copy_group_avx512(
+    char* destination, const char* text, int32_t* pos, int32_t length) {
+    return scan_blocks<true>(destination, text, pos, length);
 }
 
 #endif

@@ -20,6 +20,7 @@ constinit const kernel_set avx512_kernel_set{
     .copy = copy_avx2,
     .move = move_left_avx2,
     .scan = casa_parenteses_avx512,
+    .copy_group = copy_group_avx512,
     .streams_from = stream_threshold,
     .kernels = [] { return std::string("copy: avx2; move: avx2"); },
 };

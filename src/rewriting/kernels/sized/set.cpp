@@ -32,16 +32,29 @@ void move_left_sized(char* destination, const char* source, size_t n) {
     move_by[size_class_of(n)]->set->move(destination, source, n);
 }
 
-// The AVX-512 scan where the CPU runs it, chosen with the classes: on the
-// Intel Xeon it took 2.4 million cycles over the group scans of T(200)
-// against the AVX2 scan's 4.1, and T(200) ran 1.2 % faster with it.
+// The AVX-512 scan and group copy where the CPU runs them, chosen with the
+// classes: the AVX-512 scan once took the group scans of T(200) in 2.4
+// million cycles on the Intel Xeon against the AVX2 scan's 4.1; since both
+// read whole blocks within the term's length they are alike in speed on the
+// AMD EPYC (docs/notebook.md, 2027-01-01), and the AVX-512 ones read the
+// last bytes and write the end of a group under a mask.
 constinit scan_kernel scan_by = casa_parenteses_avx2;
+constinit group_copy_kernel copy_group_by = copy_group_avx2;
 
-int32_t casa_parenteses_sized(const char* text, int32_t* pos) { return scan_by(text, pos); }
+int32_t casa_parenteses_sized(const char* text, int32_t* pos, int32_t length) {
+    return scan_by(text, pos, length);
+}
+
+int32_t copy_group_sized(char* destination, const char* text, int32_t* pos, int32_t length) {
+    return copy_group_by(destination, text, pos, length);
+}
 
 // Serves each class as the table says for this CPU.
 void prepare_sized() {
-    if (avx512_kernel_set.runs_here()) scan_by = casa_parenteses_avx512;
+    if (avx512_kernel_set.runs_here()) {
+        scan_by = casa_parenteses_avx512;
+        copy_group_by = copy_group_avx512;
+    }
     const cpu_choices& choices = choices_for_this_cpu();
     for (size_t c = 0; c < size_class_count; c++) {
         copy_by[c] = choices.copy[c];
@@ -84,6 +97,7 @@ constinit const kernel_set sized_kernel_set{
     .copy = copy_sized,
     .move = move_left_sized,
     .scan = casa_parenteses_sized,
+    .copy_group = copy_group_sized,
     .streams_from = stream_threshold,  // where the AVX2 kernels serve the memory-bound classes
     .kernels = sized_kernels,
     .prepare = prepare_sized,
