@@ -198,7 +198,7 @@ TEST(FinishMeasurement, AsksForTheHugePagesOnlyForTheReportsThatGiveThem) {
         options.plan.term = family_level{3};
         options.json = c.json;
         options.stats = c.stats;
-        const measurement m{{run.rec}, run_times{{0.001}}, {}, {}};
+        const measurement m{{run.rec}, run_times{{0.001}}, {}, {}, {}};
         captured_stream out, err;
         run_report writer(options, out.file);
         int asked = 0;
