@@ -20,7 +20,6 @@
 #include "cli/json_report.h"
 #include "engines/buffers.h"
 #include "engines/cell_store.h"
-#include "engines/cell_text.h"
 #include "engines/engine.h"
 #include "engines/loop.h"
 #include "measure/builtin_term.h"
@@ -452,8 +451,12 @@ const stated_value stated_values_table[] = {
     // The fast engine's cells.
     {"ManualCellBytes", manual, R"(Its cells, ([0-9]+) bytes each|makes\) of ([0-9]+) bytes)",
      nullptr, [] { return one(sizeof(cell)); }},
-    {"ManualSharedGroups", manual, R"(groups of at most ([0-9]+) bytes of the same)", nullptr,
-     [] { return one(parse_space::small_group_bytes); }},
+    {"ManualPeakCells", manual, R"(for T\(n\), ([0-9]+n \+ [0-9]+) cells)", nullptr,
+     [] {
+         const int64_t slope = level_peak_cells(3) - level_peak_cells(2);
+         return values{std::to_string(slope) + "n + " +
+                       std::to_string(level_peak_cells(2) - 2 * slope)};
+     }},
     {"ManualCellChunks", manual, R"(come in ([0-9]+) MiB chunks)", nullptr, chunk_mib},
     {"GuideCellChunks", guide,
      R"(`cell_store`, ([0-9]+) MiB chunks|the cells of a ([0-9]+) MiB chunk)", nullptr, chunk_mib},

@@ -26,7 +26,8 @@ constexpr size_t read_chunk = size_t{1} << 16;
 // limit bytes, so that a huge file is not read whole only to be refused; a
 // NUL byte is refused as soon as it is read, and so is a term whose bytes so
 // far, with more to follow, need more of `holder` (when there is one) than
-// the `memory` the run can have.
+// the `memory` the run can have, counted with the bytes read themselves:
+// twice their length as the string that holds them grows.
 std::string read_file(const std::string& path, size_t limit, const engine_traits* holder,
                       int64_t memory) {
     const bool from_stdin = path == "-";
@@ -39,7 +40,6 @@ std::string read_file(const std::string& path, size_t limit, const engine_traits
         throw cli_error(exit_bad_input, refusal);
     };
     std::string bytes;
-    int64_t groups = 0;
     size_t n = 0;
     do {
         const size_t start = bytes.size();
@@ -49,11 +49,11 @@ std::string read_file(const std::string& path, size_t limit, const engine_traits
         const size_t nul = bytes.find('\0', start);
         if (nul != std::string::npos)
             refuse("NUL byte in the term at offset " + std::to_string(nul));
-        groups += std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), ')');
         // With a byte more to come, every byte read is the term's, line end
         // or not; a term past the capacity is refused for that.
         if (holder != nullptr && bytes.size() <= limit) {
-            const int64_t need = holder->holds->initial(static_cast<int64_t>(bytes.size()), groups);
+            const int64_t read = static_cast<int64_t>(bytes.size());
+            const int64_t need = holder->holds->initial(read) + 2 * read;
             if (need > memory && std::getc(in) != EOF)
                 refuse(initial_need_refusal(*holder, need, true, memory));
         }

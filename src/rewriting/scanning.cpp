@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include "kernels/dispatch.h"
 #include "term.h"
 
@@ -29,4 +32,41 @@ int64_t check_parentheses(const char* text, int64_t length) {
         }
     }
     return depth == 0 ? -1 : last_top_open;
+}
+
+namespace {
+
+constexpr uint64_t every_byte = 0x0101010101010101;
+constexpr uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
+
+// The number of the eight bytes of `word` that equal `byte`: a byte's top bit
+// is set exactly where the byte of word ^ byte is zero.
+int byte_count(uint64_t word, char byte) {
+    const uint64_t x = word ^ (every_byte * static_cast<unsigned char>(byte));
+    return __builtin_popcountll(~(((x & low_bits) + low_bits) | x | low_bits));
+}
+
+}  // namespace
+
+// A word of eight bytes cannot hold the matching ')' when it holds no ')' or
+// the depth before it is above eight: it is counted whole. Otherwise its
+// bytes are taken one by one.
+int64_t group_length(const char* group, int64_t bytes) {
+    int64_t depth = 1;
+    int64_t i = 1;
+    for (;;) {
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, group + i, 8);
+            const int closes = byte_count(word, ')');
+            if (closes != 0 && depth <= 8) break;
+            depth += byte_count(word, '(') - closes;
+        }
+        for (const int64_t end = std::min(i + 8, bytes); i < end; i++) {
+            if (group[i] == '(')
+                depth++;
+            else if (group[i] == ')' && --depth == 0)
+                return i + 1;
+        }
+    }
 }
