@@ -106,6 +106,16 @@ const engine_case engine_cases[] = {
     {"DeepGroupAtTheEnd", "Kb(" + nested_at_the_end(deep) + ")", deep_capacity * 2},
     {"DeepLastItems", nested_at_the_end(deep), deep_capacity * 2},
     {"LongListDropped", "Ka(" + std::string(deep, 'b') + ")", deep_capacity},
+    // The text as read taken apart: long runs of atoms, large groups copied,
+    // unwrapped at the front of a slice and dropped, items that run on from
+    // a slice into the lists below it.
+    {"LongRunOfAtoms", std::string(5000, 'I') + "a", 8192},
+    {"LargeGroupsCopied", "S(K" + std::string(3000, 'a') + ")(" + std::string(2000, 'b') + ")c",
+     16384},
+    {"LargeGroupRepeated", "Y(K" + std::string(2000, 'a') + "(bc))", 65536, 30},
+    {"GroupsNestedAtTheFront", std::string(300, '(') + "K" + copies(")I", 599, false), 1024},
+    {"LargeGroupDropped", "KI(" + std::string(4000, 'a') + ")" + std::string(100, 'I') + "b", 8192},
+    {"ItemsFromASliceIntoTheSegmentBelow", "((S(ab))c)(d(e))f", 256},
     // Terms whose cells fill more than one chunk: the head steps on, the
     // rest is written, kept, shared and freed across the chunks.
     {"ListPastAChunkOfCells", copies("S(KI)Kab", more_than_a_chunk, false), past_a_chunk_capacity,
