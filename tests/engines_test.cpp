@@ -116,6 +116,10 @@ const engine_case engine_cases[] = {
     {"GroupsNestedAtTheFront", std::string(300, '(') + "K" + copies(")I", 599, false), 1024},
     {"LargeGroupDropped", "KI(" + std::string(4000, 'a') + ")" + std::string(100, 'I') + "b", 8192},
     {"ItemsFromASliceIntoTheSegmentBelow", "((S(ab))c)(d(e))f", 256},
+    // Terms built by steps of many groups of one shared content, whose text
+    // is written as a copy of where it was first written.
+    {"SharedGroupsWrittenAsCopies", "YSSS", 1 << 17, 60},
+    {"SharedGroupsNestedInSharedGroups", "DYSI(YS)", 1 << 17},
     // Terms whose cells fill more than one chunk: the head steps on, the
     // rest is written, kept, shared and freed across the chunks.
     {"ListPastAChunkOfCells", copies("S(KI)Kab", more_than_a_chunk, false), past_a_chunk_capacity,

@@ -233,7 +233,8 @@ void fast_engine::unwrap_slice() {
 }
 
 char* fast_engine::write_term(char* out) {
-    for (size_t s = segments_.size(); s-- > 0;) out = write_items(segments_[s], out, resume_after_);
+    write_space_.start_text(out);
+    for (size_t s = segments_.size(); s-- > 0;) out = write_items(segments_[s], out, write_space_);
     return out;
 }
 

@@ -118,7 +118,7 @@ class fast_engine {
     // The term: lists whose texts, from the back of the vector to its front,
     // make the term's text. Each is held and none is empty.
     std::vector<cell*> segments_;
-    std::vector<const cell*> resume_after_;
+    write_space write_space_;
     // The initial term, which the slices point into until the run ends, and
     // the texts written: the observer's and the final term.
     text_buffer initial_;
