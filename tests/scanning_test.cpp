@@ -95,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
         group_case{"CloseThenOpenInAWord", "(a(b)c(d)e(f)g(h)i)"}),
     [](const testing::TestParamInfo<group_case>& info) { return std::string(info.param.name); });
 
+// A ')' past the bytes scanned is not found, at every place in a word and
+// in the bytes after the last whole one.
+TEST(GroupLength, IsZeroWhenTheGroupDoesNotCloseWithinTheBytes) {
+    const std::string text = "(" + runs(40, "(b)") + runs(20, ")");
+    const int64_t length = group_length_byte_by_byte(text);
+    ASSERT_EQ(length, static_cast<int64_t>(text.size()));
+    for (int64_t bytes = 1; bytes < length; bytes++)
+        EXPECT_EQ(group_length(text.data(), bytes), 0) << bytes;
+    EXPECT_EQ(group_length(text.data(), length), length);
+}
+
 // Random groups of atoms and nested groups of every size, each followed by
 // more text: the scan agrees with the byte-by-byte one on all of them.
 TEST(GroupLength, AgreesOnRandomGroups) {

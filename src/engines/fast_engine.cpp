@@ -125,7 +125,42 @@ constexpr std::array<result_maker, rule_count> result_makers =
 // slice gives its items one by one, a group's end found by a scan. An item's
 // length is its cell's less the rest's, read from the cell that the walk
 // goes to next: a group's content is not read.
-[[gnu::always_inline]] inline bool fast_engine::find_items(int items, rule_items* found) const {
+// The group at `group`, within the `bytes` of its slice from there.
+int64_t fast_engine::group_at(const char* group, int64_t bytes) {
+    if (const int64_t near = group_length(group, std::min(bytes, near_group_bytes)); near > 0)
+        [[likely]]
+        return near;
+    const auto by_open = [](const far_group& a, const far_group& b) { return a.open < b.open; };
+    const auto known =
+        std::lower_bound(far_groups_.begin(), far_groups_.end(), far_group{group, 0}, by_open);
+    if (known != far_groups_.end() && known->open == group) return known->length;
+    const size_t before = far_groups_.size();
+    opens_.clear();
+    int64_t length = 0;
+    for (int64_t i = 0; length == 0; i++) {
+        if (group[i] == '(') {
+            opens_.push_back(group + i);
+        } else if (group[i] == ')') {
+            const char* const open = opens_.back();
+            opens_.pop_back();
+            if (group + i + 1 - open > near_group_bytes)
+                far_groups_.push_back({open, group + i + 1 - open});
+            if (opens_.empty()) length = i + 1;
+        }
+    }
+    // The pass found them in the order of their ')'; a group met before may
+    // hold some of those it had found.
+    const auto found = far_groups_.begin() + static_cast<std::ptrdiff_t>(before);
+    std::sort(found, far_groups_.end(), by_open);
+    std::inplace_merge(far_groups_.begin(), found, far_groups_.end(), by_open);
+    far_groups_.erase(
+        std::unique(far_groups_.begin(), far_groups_.end(),
+                    [](const far_group& a, const far_group& b) { return a.open == b.open; }),
+        far_groups_.end());
+    return length;
+}
+
+[[gnu::always_inline]] inline bool fast_engine::find_items(int items, rule_items* found) {
     size_t segment = segments_.size() - 1;
     cell* at = segments_[segment];
     int64_t offset = 0;  // in a slice at `at`, the bytes already taken
@@ -143,7 +178,7 @@ constexpr std::array<result_maker, rule_count> result_makers =
         if (at->atom == slice_mark) {
             const int64_t own = own_length(at);
             const char* const text = at->text + offset;
-            length = *text == '(' ? group_length(text, own - offset) : 1;
+            length = *text == '(' ? group_at(text, own - offset) : 1;
             found->item[k] = nullptr;
             found->item_text[k] = text;
             offset += length;
@@ -218,7 +253,7 @@ constexpr std::array<result_maker, rule_count> result_makers =
 void fast_engine::unwrap_slice() {
     cell* const slice = segments_.back();
     const int64_t own = own_length(slice);
-    const int64_t group = group_length(slice->text, own);
+    const int64_t group = group_at(slice->text, own);
     cell* const rest = group == own ? cell_store::share(slice->next)
                                     : store_.make_slice(slice->text + group, own - group,
                                                         cell_store::share(slice->next));
@@ -242,6 +277,7 @@ char* fast_engine::write_term(char* out) {
 // freed all at once.
 void fast_engine::clear_term() {
     segments_.clear();
+    far_groups_.clear();
     store_.clear();
 }
 

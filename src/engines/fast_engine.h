@@ -106,7 +106,8 @@ class fast_engine {
     const char* first_cell_chunk() const { return store_.first_chunk(); }
 
   private:
-    bool find_items(int items, rule_items* found) const;
+    int64_t group_at(const char* group, int64_t bytes);
+    bool find_items(int items, rule_items* found);
     int64_t result_length(const rule_items& found, int rule) const;
     void rewrite(const rule_items& found, int rule);
     void unwrap();
@@ -119,6 +120,19 @@ class fast_engine {
     // make the term's text. Each is held and none is empty.
     std::vector<cell*> segments_;
     write_space write_space_;
+    // Each group of the initial term longer than near_group_bytes that a
+    // step has met, and every such group inside it, by its '(', in the order
+    // of the text: a group held in a shared slice is taken out again by
+    // each copy, and the groups nested in it each in turn, but the text is
+    // scanned for them once. A group is found by one pass that records the
+    // groups inside it, with the '(' open at each depth of the pass.
+    static constexpr int64_t near_group_bytes = 256;
+    struct far_group {
+        const char* open;
+        int64_t length;
+    };
+    std::vector<far_group> far_groups_;
+    std::vector<const char*> opens_;
     // The initial term, which the slices point into until the run ends, and
     // the texts written: the observer's and the final term.
     text_buffer initial_;

@@ -109,8 +109,9 @@ int64_t group_length(const char* group, int64_t bytes) {
         }
         depth += word_change(changes);
     }
-    for (;; i++) {
+    for (; i < bytes; i++) {
         depth += group[i] == '(' ? 1 : group[i] == ')' ? -1 : 0;
         if (depth == 0) return i + 1;
     }
+    return 0;
 }

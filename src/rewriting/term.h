@@ -34,7 +34,7 @@ int32_t recebeParenteses(char* text, int32_t length);
 // 2^31 bytes.
 int64_t check_parentheses(const char* text, int64_t length);
 
-// The bytes of the group at `group`, its '(' to its matching ')', which lie
-// within the `bytes` bytes there. Its positions are 64-bit, for the fast
-// engine's groups; it steps over a run of atoms eight bytes at a time.
+// The bytes of the group at `group`, its '(' to its matching ')', or 0 when
+// its ')' is not within the `bytes` bytes there. Its positions are 64-bit,
+// for the fast engine's groups; it takes eight bytes at a time.
 int64_t group_length(const char* group, int64_t bytes);
