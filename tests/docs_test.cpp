@@ -20,7 +20,9 @@
 #include "cli/json_report.h"
 #include "engines/buffers.h"
 #include "engines/cell_store.h"
+#include "engines/cell_text.h"
 #include "engines/engine.h"
+#include "engines/fast_engine.h"
 #include "engines/loop.h"
 #include "measure/builtin_term.h"
 #include "measure/plan.h"
@@ -457,6 +459,10 @@ const stated_value stated_values_table[] = {
          return values{std::to_string(slope) + "n + " +
                        std::to_string(level_peak_cells(2) - 2 * slope)};
      }},
+    {"GuideLongGroups", guide, R"(a group longer than ([0-9]+) bytes)", nullptr,
+     [] { return one(fast_engine::near_group_bytes); }},
+    {"GuideCopiedContents", guide, R"(shared content of ([0-9]+) bytes or more)", nullptr,
+     [] { return one(write_space::least_copied_bytes); }},
     {"ManualCellChunks", manual, R"(come in ([0-9]+) MiB chunks)", nullptr, chunk_mib},
     {"GuideCellChunks", guide,
      R"(`cell_store`, ([0-9]+) MiB chunks|the cells of a ([0-9]+) MiB chunk)", nullptr, chunk_mib},

@@ -76,6 +76,10 @@ struct rule_items {
 
 class fast_engine {
   public:
+    // A group of the initial term longer than this is found once a run,
+    // and kept; a shorter one is scanned each time a step takes it out.
+    static constexpr int64_t near_group_bytes = 256;
+
     // Room for the initial term of `length` bytes and its NUL, kept by the
     // engine for the run; throws std::bad_alloc when it cannot be had.
     char* term(int64_t length);
@@ -126,7 +130,6 @@ class fast_engine {
     // each copy, and the groups nested in it each in turn, but the text is
     // scanned for them once. A group is found by one pass that records the
     // groups inside it, with the '(' open at each depth of the pass.
-    static constexpr int64_t near_group_bytes = 256;
     struct far_group {
         const char* open;
         int64_t length;
