@@ -148,15 +148,17 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
             if (opens_.empty()) length = i + 1;
         }
     }
-    // The pass found them in the order of their ')'; a group met before may
-    // hold some of those it had found.
+    // The pass found them in the order of their ')'. Those of a group met
+    // before come after them, when they are not in it.
     const auto found = far_groups_.begin() + static_cast<std::ptrdiff_t>(before);
     std::sort(found, far_groups_.end(), by_open);
-    std::inplace_merge(far_groups_.begin(), found, far_groups_.end(), by_open);
-    far_groups_.erase(
-        std::unique(far_groups_.begin(), far_groups_.end(),
-                    [](const far_group& a, const far_group& b) { return a.open == b.open; }),
-        far_groups_.end());
+    if (before > 0 && found != far_groups_.end() && found->open < (found - 1)->open) {
+        std::inplace_merge(far_groups_.begin(), found, far_groups_.end(), by_open);
+        far_groups_.erase(
+            std::unique(far_groups_.begin(), far_groups_.end(),
+                        [](const far_group& a, const far_group& b) { return a.open == b.open; }),
+            far_groups_.end());
+    }
     return length;
 }
 
