@@ -78,7 +78,7 @@ class fast_engine {
   public:
     // A group of the initial term longer than this is found once a run,
     // and kept; a shorter one is scanned each time a step takes it out.
-    static constexpr int64_t near_group_bytes = 256;
+    static constexpr int64_t near_group_bytes = 32;
 
     // Room for the initial term of `length` bytes and its NUL, kept by the
     // engine for the run; throws std::bad_alloc when it cannot be had.
