@@ -16,7 +16,7 @@
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = input_checks engines engines_many_cells
+FUZZ_TARGETS = input_checks engines engines_many_cells engines_long_runs
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=

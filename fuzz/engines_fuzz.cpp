@@ -4,13 +4,18 @@
 // keep each run short and reach the capacity stop.
 //
 // Built with ENGINES_FUZZ_MANY_CELLS (the target engines_many_cells), the
-// input is repeated into a term of more than many_cells cells before the
+// input is repeated into a term of more than many_cells bytes before the
 // runs: as a list of copies for an input of even length, nested as the last
-// item of the copy before for an odd one. The fast engine holds a term in
-// one cell an item (an atom, or a group whose content has cells of its own),
-// and makes them in chunks of 2 MiB (cell_store.h), which the small terms
-// never fill. Its steps write the whole text for the comparison, so fewer of
-// them keep these runs quick.
+// item of the copy before for an odd one. The fast engine reads a term as
+// one slice of its text and makes cells for what its steps take apart, in
+// chunks of 2 MiB (cell_store.h); these terms are what a chunk's worth of
+// cells would once have held. Its steps write the whole text for the
+// comparison, so fewer of them keep these runs quick.
+//
+// Built with ENGINES_FUZZ_LONG_RUNS (the target engines_long_runs), every
+// byte of the input but a parenthesis becomes a run of run_bytes copies of
+// itself, so that the fast engine's steps take long runs of atoms and large
+// groups out of its slices, and write them back whole.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -29,11 +34,14 @@
 namespace {
 
 #if defined(ENGINES_FUZZ_MANY_CELLS)
-// Twice the cells of a chunk of the fast engine's, as the parse shares the
-// content of small groups that repeat.
+// Twice the cells of a chunk of the fast engine's.
 constexpr int64_t many_cells = 2 * cell_store::chunk_cells;
 constexpr int32_t capacity = 1 << 19;
 constexpr int64_t max_steps = 12;
+#elif defined(ENGINES_FUZZ_LONG_RUNS)
+constexpr size_t run_bytes = 100;
+constexpr int32_t capacity = 1 << 20;
+constexpr int64_t max_steps = 60;
 #else
 constexpr int32_t capacity = 4096;
 constexpr int64_t max_steps = 300;
@@ -56,8 +64,8 @@ void check_invariants(const run_record& rec) {
 }
 
 #if defined(ENGINES_FUZZ_MANY_CELLS)
-// The term of copies of input, as the comment at the top says: each copy
-// holds a cell for every byte but a ')', each nest one more.
+// The term of copies of input, as the comment at the top says: what would
+// be a cell for every byte but a ')', each nest one more.
 std::string many_copies(std::string_view input) {
     const int64_t input_cells =
         static_cast<int64_t>(input.size()) - std::count(input.begin(), input.end(), ')');
@@ -75,6 +83,12 @@ std::string many_copies(std::string_view input) {
         }
     }
     return term + std::string(static_cast<size_t>(nests), ')');
+}
+#elif defined(ENGINES_FUZZ_LONG_RUNS)
+std::string long_runs(std::string_view input) {
+    std::string term;
+    for (const char byte : input) term.append(byte == '(' || byte == ')' ? 1 : run_bytes, byte);
+    return term;
 }
 #endif
 
@@ -94,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string copies = many_copies(input);
     const std::string_view term = copies;
+#elif defined(ENGINES_FUZZ_LONG_RUNS)
+    if (size > capacity / run_bytes) return 0;
+    const std::string runs = long_runs(input);
+    const std::string_view term = runs;
 #else
     const std::string_view term = input;
 #endif

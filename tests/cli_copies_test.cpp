@@ -143,9 +143,9 @@ int largest_level_within(int64_t bytes) {
 }
 
 // Two copies of a fast run of a term, whose cells at most one a byte of its
-// capacity, 32 bytes each, and its text of at most the capacity, take more
+// capacity, 32 bytes each, and its two texts of at most the capacity, take more
 // than the memory available, where one would fit; with a capacity of 2 * 10^17
-// each copy's is 6,599,999,999,999,999,968 bytes, the two's past 2^63 - 1,
+// each copy's is 6,799,999,999,999,999,968 bytes, the two's past 2^63 - 1,
 // and with the largest capacity each one's past it. A sweep's buffers are
 // sized by its largest level, wherever it stands in the list: the copy
 // engine's, at its largest capacity, as many copies as exceed the memory
@@ -153,8 +153,8 @@ int largest_level_within(int64_t bytes) {
 // processes come and go), where this machine has the CPUs for them.
 std::vector<refusal_case> refusal_cases() {
     const int64_t available = available_memory_bytes();
-    const int64_t capacity = available / 33 / 4 * 3;
-    const int64_t each = (capacity - 1) * 32 + capacity;
+    const int64_t capacity = available / 34 / 4 * 3;
+    const int64_t each = (capacity - 1) * 32 + 2 * capacity;
     const int swept = largest_level_within(int64_t{1} << 30);
     const int64_t swept_bytes = 2 * (level_peak_length(swept) + 1);
     const int64_t swept_copies = available / 4 * 5 / swept_bytes + 1;
@@ -175,7 +175,7 @@ std::vector<refusal_case> refusal_cases() {
         {"BothPast63Bits",
          {"--engine", "fast", "--term", "K", "--capacity", "200000000000000000", "--copies", "2"},
          2,
-         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6599999999999999968 each, and "
+         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6799999999999999968 each, and "
          "[0-9]+ bytes of memory are available"},
         {"EachPast63Bits",
          {"--engine", "fast", "--term", "K", "--capacity", std::to_string(largest_fast_capacity),

@@ -131,10 +131,11 @@ TEST_P(CliMemoryLimit, QuotesWhatTheLimitLeaves) {
     EXPECT_LE(need - quoted, c.most_past);
 }
 
-// A term without end is read only until its need, 33 bytes a byte (a cell
-// and the byte itself), passes what can be had: by a MiB of it at most.
+// A term without end is read only until its need, 3 bytes a byte (the
+// engine's copy and the reader's, which may be twice as long as it grows),
+// passes what can be had: by a MiB of it at most.
 // YSSS's term after 114 steps is 496,740,421 bytes long. Two copies of a
-// term with a capacity of a 33rd of the room would each take about all of
+// term with a capacity of a 34th of the room would each take about all of
 // it.
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliMemoryLimit,
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                           2,
                           "the fast engine's initial term needs more than ([0-9]+) bytes \\(its "
                           "cells and its text\\), and ([0-9]+) bytes of memory are available",
-                          33 * (int64_t{1} << 20)},
+                          3 * (int64_t{1} << 20)},
         memory_limit_case{"FinalTermPastTheLimit",
                           {"--engine", "fast", "--term", "YSSS", "--capacity", "1073741824",
                            "--max-steps", "114"},
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                           INT64_MAX},
         memory_limit_case{"CopiesPastTheLimit",
                           {"--engine", "fast", "--term", "K", "--capacity",
-                           std::to_string(room_kb * 1024 / 33), "--copies", "2"},
+                           std::to_string(room_kb * 1024 / 34), "--copies", "2"},
                           "",
                           2,
                           2,

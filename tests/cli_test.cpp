@@ -355,6 +355,22 @@ INSTANTIATE_TEST_SUITE_P(
                           0,
                           "\xff a\tb",
                           atom_warning("a byte past ASCII", 0)},
+        // Past the first block of 64 bytes the search takes at a time.
+        atom_warning_case{"ByteOfUtf8PastABlock",
+                          {"--term", "K" + std::string(70, 'a') + "\xffx\t"},
+                          "",
+                          "",
+                          0,
+                          std::string(69, 'a') + "\xffx\t",
+                          atom_warning("a byte past ASCII", 71)},
+        atom_warning_case{
+            "TabBeforeAByteOfUtf8InALaterBlock",
+            {"--term", "K" + std::string(100, 'a') + "\t" + std::string(30, 'a') + "\xff"},
+            "",
+            "",
+            0,
+            std::string(99, 'a') + "\t" + std::string(30, 'a') + "\xff",
+            atom_warning("a tab", 101)},
         atom_warning_case{"None", {"--term", "S(KI)Kab"}, "", "", 0, "a", ""},
         atom_warning_case{
             "BlankInAFile", {"--file", "@FILE"}, "Kx y\n", "", 0, "xy", atom_warning("a blank", 2)},

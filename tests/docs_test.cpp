@@ -22,6 +22,7 @@
 #include "engines/cell_store.h"
 #include "engines/cell_text.h"
 #include "engines/engine.h"
+#include "engines/fast_engine.h"
 #include "engines/loop.h"
 #include "measure/builtin_term.h"
 #include "measure/kernel_record.h"
@@ -455,8 +456,16 @@ const stated_value stated_values_table[] = {
     // The fast engine's cells.
     {"ManualCellBytes", manual, R"(Its cells, ([0-9]+) bytes each|makes\) of ([0-9]+) bytes)",
      nullptr, [] { return one(sizeof(cell)); }},
-    {"ManualSharedGroups", manual, R"(groups of at most ([0-9]+) bytes of the same)", nullptr,
-     [] { return one(parse_space::small_group_bytes); }},
+    {"ManualPeakCells", manual, R"(for T\(n\), ([0-9]+n \+ [0-9]+) cells)", nullptr,
+     [] {
+         const int64_t slope = level_peak_cells(3) - level_peak_cells(2);
+         return values{std::to_string(slope) + "n + " +
+                       std::to_string(level_peak_cells(2) - 2 * slope)};
+     }},
+    {"GuideLongGroups", guide, R"(a group longer than ([0-9]+) bytes)", nullptr,
+     [] { return one(fast_engine::near_group_bytes); }},
+    {"GuideCopiedContents", guide, R"(shared content of ([0-9]+) bytes or more)", nullptr,
+     [] { return one(write_space::least_copied_bytes); }},
     {"ManualCellChunks", manual, R"(come in ([0-9]+) MiB chunks)", nullptr, chunk_mib},
     {"GuideCellChunks", guide,
      R"(`cell_store`, ([0-9]+) MiB chunks|the cells of a ([0-9]+) MiB chunk)", nullptr, chunk_mib},

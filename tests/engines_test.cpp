@@ -106,6 +106,20 @@ const engine_case engine_cases[] = {
     {"DeepGroupAtTheEnd", "Kb(" + nested_at_the_end(deep) + ")", deep_capacity * 2},
     {"DeepLastItems", nested_at_the_end(deep), deep_capacity * 2},
     {"LongListDropped", "Ka(" + std::string(deep, 'b') + ")", deep_capacity},
+    // The text as read taken apart: long runs of atoms, large groups copied,
+    // unwrapped at the front of a slice and dropped, items that run on from
+    // a slice into the lists below it.
+    {"LongRunOfAtoms", std::string(5000, 'I') + "a", 8192},
+    {"LargeGroupsCopied", "S(K" + std::string(3000, 'a') + ")(" + std::string(2000, 'b') + ")c",
+     16384},
+    {"LargeGroupRepeated", "Y(K" + std::string(2000, 'a') + "(bc))", 65536, 30},
+    {"GroupsNestedAtTheFront", std::string(300, '(') + "K" + copies(")I", 599, false), 1024},
+    {"LargeGroupDropped", "KI(" + std::string(4000, 'a') + ")" + std::string(100, 'I') + "b", 8192},
+    {"ItemsFromASliceIntoTheSegmentBelow", "((S(ab))c)(d(e))f", 256},
+    // Terms built by steps of many groups of one shared content, whose text
+    // is written as a copy of where it was first written.
+    {"SharedGroupsWrittenAsCopies", "YSSS", 1 << 17, 60},
+    {"SharedGroupsNestedInSharedGroups", "DYSI(YS)", 1 << 17},
     // Terms whose cells fill more than one chunk: the head steps on, the
     // rest is written, kept, shared and freed across the chunks.
     {"ListPastAChunkOfCells", copies("S(KI)Kab", more_than_a_chunk, false), past_a_chunk_capacity,
@@ -228,17 +242,24 @@ void count_live_cells(void* context, int64_t, char, const char*, int64_t) {
     watch->second = std::max(watch->second, watch->first->live_cells());
 }
 
-// The terms of the cases past a chunk, and of the fuzz target that makes
-// them, are held in more than one chunk of cells.
+// A term is read as one slice of its text; its cells are those its steps
+// make. These runs make more than a chunk of them, held at once: SYYYS
+// grows by shared copies, T(8000) as the family does.
 TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
-    for (const std::string& term :
-         {copies("S(KI)Kab", more_than_a_chunk, false), copies("SKa", more_than_a_chunk, true),
-          copies("()", more_than_a_chunk + 64, false)}) {
+    const struct {
+        std::string term;
+        int64_t capacity;
+        int64_t max_steps;
+    } runs[] = {
+        {"SYYYS", int64_t{1} << 24, 60000},
+        {level_text(8000), level_peak_length(8000) + 1, level_steps(8000)},
+    };
+    for (const auto& run : runs) {
         fast_engine engine;
         std::pair<const fast_engine*, int64_t> watch{&engine, 0};
         const step_observer observer{count_live_cells, &watch, false};
-        reduce_text(engine, term, past_a_chunk_capacity, 1, &observer);
-        EXPECT_GT(watch.second, cell_store::chunk_cells) << term.substr(0, 20);
+        reduce_text(engine, run.term, run.capacity, run.max_steps, &observer);
+        EXPECT_GT(watch.second, cell_store::chunk_cells) << run.term.substr(0, 20);
         EXPECT_EQ(engine.live_cells(), 0);
     }
 }
@@ -257,7 +278,7 @@ TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
 }
 
 // The fast engine's cells at the peak of T(n), which --copies and the
-// refusal of a run beyond the memory count: 22 for T(1), 12n + 10 from T(2).
+// refusal of a run beyond the memory count: 13 for T(1), 9n + 4 from T(2).
 TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
     fast_engine engine;
     for (const int n : {1, 2, 3, 7, 50, 1000}) {
@@ -313,13 +334,13 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
 }
 
 // Cells past the budget throw std::bad_alloc, never more memory; the engine
-// runs again afterwards. T(6000) peaks at 72,010 cells, 2.3 MB of them, past
-// one 2 MiB chunk; T(1000) at 12,010.
+// runs again afterwards. T(8000) peaks at 72,004 cells, 2.3 MB of them, past
+// one 2 MiB chunk; T(1000) at 9,004.
 TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
     fast_engine engine;
     engine.set_cell_budget(cell_store::chunk_bytes);
     EXPECT_THROW(
-        reduce_text(engine, level_text(6000), level_peak_length(6000) + 1, std::nullopt, nullptr),
+        reduce_text(engine, level_text(8000), level_peak_length(8000) + 1, std::nullopt, nullptr),
         std::bad_alloc);
     EXPECT_EQ(engine.live_cells(), 0);
     const run_record rec =

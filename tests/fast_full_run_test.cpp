@@ -60,31 +60,22 @@ TEST(FastFullRun, TheLargestCountedLevel) {
     EXPECT_NE(r.out.find("\"work_bytes\":9223348571764714359,"), std::string::npos);
 }
 
-// Y(aa...a) of 2^30 - 1 bytes: its cells alone, 32 bytes for each byte but
-// the ')', would take more than the machine's memory, so the run is refused
-// before it starts, where it was once killed by the kernel; and its reading
-// stops once the bytes read so far need more than can be had, each a cell
-// and itself, where it was once read whole.
-TEST(FastFullRun, InitialCellsBeyondTheMemoryAreRefused) {
+// A term of 2^30 - 1 bytes, once refused for its cells (32 bytes for each
+// byte but the ')'), is held as its text and one cell, and runs where the
+// machine has three times its bytes to spare: the reader's copy, which may
+// be twice as long as it grows, and the engine's.
+TEST(FastFullRun, ATermOfAGigabyteIsHeldAsItsText) {
     const int64_t length = (int64_t{1} << 30) - 1;
-    const int64_t need = (length - 1) * 32 + length + 1 + 32;
-    if (need <= this_machine().memory_to_be_had()) GTEST_SKIP() << "this machine has the memory";
-    const std::string term = "Y(" + std::string(static_cast<size_t>(length - 3), 'a') + ")";
-    const process_result r = run_reduz(
-        {"--engine", "fast", "--capacity", "1073741824", "--verify", "--file", "-"}, term);
-    EXPECT_EQ(r.exit_status, 2);
-    EXPECT_EQ(r.out, "");
-    std::smatch figures;
-    ASSERT_TRUE(std::regex_match(
-        r.err, figures,
-        std::regex("reduz: error: the fast engine's initial term needs more than ([0-9]+) bytes "
-                   "\\(its cells and its text\\), and ([0-9]+) bytes of memory are available\n")))
-        << r.err;
-    const int64_t read_need = std::stoll(figures[1]);
-    const int64_t memory = std::stoll(figures[2]);
-    EXPECT_LE(memory, this_machine().physical_memory_bytes());
-    EXPECT_GT(read_need, memory);
-    EXPECT_LT(read_need, need);
+    if (3 * length + 64 > this_machine().memory_to_be_had())
+        GTEST_SKIP() << "this machine has not the memory";
+    const std::string term = "Ka(" + std::string(static_cast<size_t>(length - 4), 'b') + ")";
+    const process_result r =
+        run_reduz({"--engine", "fast", "--capacity", "1073741824", "--json", "--file", "-"}, term);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const nlohmann::json report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["initial_length"], length);
+    EXPECT_EQ(report["steps"], 1);
+    EXPECT_EQ(report["term"], "a");
 }
 
 }  // namespace

@@ -61,9 +61,10 @@ const refusal_case refusal_cases[] = {
          " each, and 1073741824 bytes of memory are available"},
     {"FastRunPastTheMemory",
      [](const machine& host) { return memory_refusal(plan_of(engine_kind::fast, 30000000), host); },
-     // 12n + 10 cells at the peak and 7 a step makes, 32 bytes each; 31n
-     // bytes of text with its NUL; 32 bytes for each of the 7n - 1 groups.
-     "the fast engine's run needs 19170000512 bytes (its cells at the peak and its text), and "
+     // 9n + 4 cells at the peak and 12 a step makes, 32 bytes each; 31n
+     // bytes of the initial text with its NUL, and the final term, K, with
+     // its NUL.
+     "the fast engine's run needs 9570000514 bytes (its cells at the peak and its text), and "
      "this machine has 1073741824 bytes of memory"},
 };
 

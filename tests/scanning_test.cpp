@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "rewriting/term.h"
@@ -46,6 +47,92 @@ TEST(CasaParenteses, CrossesDeepNesting) {
     int32_t pos = 1;
     EXPECT_EQ(casa_parenteses(term.c_str(), &pos, static_cast<int32_t>(term.size())),
               2 * depth + 1);
+}
+
+// The group's length one byte at a time, as the word-at-a-time scan must
+// find it.
+int64_t group_length_byte_by_byte(const std::string& text) {
+    int64_t depth = 0;
+    for (size_t i = 0;; i++) {
+        depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+        if (depth == 0) return static_cast<int64_t>(i) + 1;
+    }
+}
+
+std::string runs(int atoms, const std::string& inside) {
+    return std::string(static_cast<size_t>(atoms), 'a') + inside;
+}
+
+struct group_case {
+    const char* name;
+    std::string group;  // the group and what follows it in the bytes scanned
+};
+
+std::ostream& operator<<(std::ostream& out, const group_case& c) { return out << c.name; }
+
+class GroupLength : public testing::TestWithParam<group_case> {};
+
+TEST_P(GroupLength, FindsTheMatchingParenthesisWithinTheBytes) {
+    const std::string& text = GetParam().group;
+    EXPECT_EQ(group_length(text.data(), static_cast<int64_t>(text.size())),
+              group_length_byte_by_byte(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupLength,
+    testing::Values(
+        group_case{"Empty", "()"}, group_case{"EmptyThenMore", "()ab(c)"},
+        group_case{"ShortOfAWord", "(abc)"}, group_case{"AWordExactly", "(abcdef)"},
+        // The ')' at the end of the bytes scanned, at each place in a word.
+        group_case{"RunEndingAWord", "(" + runs(15, ")")},
+        group_case{"RunOneIntoAWord", "(" + runs(8, ")")},
+        group_case{"RunSevenIntoAWord", "(" + runs(14, ")")},
+        group_case{"LongRun", "(" + runs(100003, ")")},
+        group_case{"LongRunThenMore", "(" + runs(1000, ")") + runs(40, "(b)")},
+        // Words with ')' counted whole above depth eight, and taken byte by
+        // byte at depth eight and below.
+        group_case{"DeepThenRun", std::string(20, '(') + runs(30, std::string(20, ')')) + "x"},
+        group_case{"DepthEightInAWord", "((((((((" + runs(5, "))))))))") + "(a)"},
+        group_case{"ManyInnerGroups", "(" + runs(3, "(ab)(c)((d))()") + runs(9, ")") + "(e)"},
+        group_case{"CloseThenOpenInAWord", "(a(b)c(d)e(f)g(h)i)"}),
+    [](const testing::TestParamInfo<group_case>& info) { return std::string(info.param.name); });
+
+// A ')' past the bytes scanned is not found, at every place in a word and
+// in the bytes after the last whole one.
+TEST(GroupLength, IsZeroWhenTheGroupDoesNotCloseWithinTheBytes) {
+    const std::string text = "(" + runs(40, "(b)") + runs(20, ")");
+    const int64_t length = group_length_byte_by_byte(text);
+    ASSERT_EQ(length, static_cast<int64_t>(text.size()));
+    for (int64_t bytes = 1; bytes < length; bytes++)
+        EXPECT_EQ(group_length(text.data(), bytes), 0) << bytes;
+    EXPECT_EQ(group_length(text.data(), length), length);
+}
+
+// Random groups of atoms and nested groups of every size, each followed by
+// more text: the scan agrees with the byte-by-byte one on all of them.
+TEST(GroupLength, AgreesOnRandomGroups) {
+    std::mt19937 random(20270101);
+    for (int i = 0; i < 20000; i++) {
+        std::string text = "(";
+        int depth = 1;
+        const int bytes = std::uniform_int_distribution<int>(0, 200)(random);
+        for (int b = 0; b < bytes; b++) {
+            const int pick = std::uniform_int_distribution<int>(0, 9)(random);
+            if (pick == 0) {
+                text += '(';
+                depth++;
+            } else if (pick == 1 && depth > 1) {
+                text += ')';
+                depth--;
+            } else {
+                text += 'a';
+            }
+        }
+        text += std::string(static_cast<size_t>(depth), ')') + "b(c)";
+        ASSERT_EQ(group_length(text.data(), static_cast<int64_t>(text.size())),
+                  group_length_byte_by_byte(text))
+            << text;
+    }
 }
 
 struct unwrap_case {
@@ -103,5 +190,34 @@ INSTANTIATE_TEST_SUITE_P(Terms, CheckParentheses,
                                          balance_case{"Ka)b", 2}, balance_case{"(a))(", 3},
                                          balance_case{"K(a", 1}, balance_case{"(a)((b)(c", 3},
                                          balance_case{"((a)", 0}));
+
+// The offset one byte at a time, as the word-at-a-time check must find it.
+int64_t unbalanced_byte_by_byte(const std::string& text) {
+    int64_t depth = 0;
+    int64_t last_top_open = -1;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '(' && depth++ == 0) last_top_open = static_cast<int64_t>(i);
+        if (text[i] == ')' && depth-- == 0) return static_cast<int64_t>(i);
+    }
+    return depth == 0 ? -1 : last_top_open;
+}
+
+// Random texts, most of them unbalanced somewhere past the first words,
+// and some deep: the word-at-a-time check agrees with the byte-by-byte one.
+TEST(CheckParentheses, AgreesOnRandomTexts) {
+    std::mt19937 random(20270102);
+    for (int i = 0; i < 20000; i++) {
+        const int opens_in_ten = std::uniform_int_distribution<int>(1, 4)(random);
+        std::string text;
+        const int bytes = std::uniform_int_distribution<int>(0, 120)(random);
+        for (int b = 0; b < bytes; b++) {
+            const int pick = std::uniform_int_distribution<int>(0, 9)(random);
+            text += pick < opens_in_ten ? '(' : pick < 2 * opens_in_ten ? ')' : 'a';
+        }
+        ASSERT_EQ(check_parentheses(text.data(), static_cast<int64_t>(text.size())),
+                  unbalanced_byte_by_byte(text))
+            << text;
+    }
+}
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "term_input.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -26,7 +28,8 @@ constexpr size_t read_chunk = size_t{1} << 16;
 // limit bytes, so that a huge file is not read whole only to be refused; a
 // NUL byte is refused as soon as it is read, and so is a term whose bytes so
 // far, with more to follow, need more of `holder` (when there is one) than
-// the `memory` the run can have.
+// the `memory` the run can have, counted with the bytes read themselves:
+// twice their length as the string that holds them grows.
 std::string read_file(const std::string& path, size_t limit, const engine_traits* holder,
                       int64_t memory) {
     const bool from_stdin = path == "-";
@@ -38,8 +41,11 @@ std::string read_file(const std::string& path, size_t limit, const engine_traits
         if (!from_stdin) std::fclose(in);
         throw cli_error(exit_bad_input, refusal);
     };
+    // A file whose size is known is read into room of that size, taken at
+    // once rather than grown a chunk at a time and copied as it grows.
     std::string bytes;
-    int64_t groups = 0;
+    if (struct stat status; fstat(fileno(in), &status) == 0 && S_ISREG(status.st_mode))
+        bytes.reserve(std::min(static_cast<size_t>(status.st_size), limit) + read_chunk);
     size_t n = 0;
     do {
         const size_t start = bytes.size();
@@ -49,11 +55,11 @@ std::string read_file(const std::string& path, size_t limit, const engine_traits
         const size_t nul = bytes.find('\0', start);
         if (nul != std::string::npos)
             refuse("NUL byte in the term at offset " + std::to_string(nul));
-        groups += std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), ')');
         // With a byte more to come, every byte read is the term's, line end
         // or not; a term past the capacity is refused for that.
         if (holder != nullptr && bytes.size() <= limit) {
-            const int64_t need = holder->holds->initial(static_cast<int64_t>(bytes.size()), groups);
+            const int64_t read = static_cast<int64_t>(bytes.size());
+            const int64_t need = holder->holds->initial(read) + 2 * read;
             if (need > memory && std::getc(in) != EOF)
                 refuse(initial_need_refusal(*holder, need, true, memory));
         }
@@ -80,14 +86,28 @@ const char* unlikely_atom(unsigned char byte) {
     return nullptr;
 }
 
+// The first blank or tab is found by memchr, the first byte past ASCII a
+// block at a time: the whole of a large term is read at memory speed.
 void warn_of_unlikely_atoms(std::string_view term) {
-    for (size_t i = 0; i < term.size(); i++) {
-        if (const char* kind = unlikely_atom(static_cast<unsigned char>(term[i]))) {
-            report_warning(std::string("the term holds ") + kind + " at offset " +
-                           std::to_string(i) + ": it is an atom, like any other byte");
-            return;
+    constexpr size_t block = 64;
+    size_t first = term.size();
+    for (size_t start = 0; start < term.size(); start += block) {
+        const size_t end = std::min(start + block, term.size());
+        unsigned char high = 0;
+        for (size_t i = start; i < end; i++) high |= static_cast<unsigned char>(term[i]);
+        if (high > 0x7f) {
+            while (static_cast<unsigned char>(term[start]) <= 0x7f) start++;
+            first = start;
+            break;
         }
     }
+    for (const char blank : {' ', '\t'})
+        if (const void* at = std::memchr(term.data(), blank, first); at != nullptr)
+            first = static_cast<size_t>(static_cast<const char*>(at) - term.data());
+    if (first == term.size()) return;
+    report_warning(std::string("the term holds ") +
+                   unlikely_atom(static_cast<unsigned char>(term[first])) + " at offset " +
+                   std::to_string(first) + ": it is an atom, like any other byte");
 }
 
 // Refuses a text that does not fit the plan's capacity, holds a NUL or does

@@ -21,7 +21,7 @@ cell* cell_store::cell_of_new_chunk() {
 void cell_store::free_from(cell* gone) {
     for (;;) {
         cell* const next = gone->next;
-        cell* const content = gone->content;
+        cell* const content = gone->atom == slice_mark ? nullptr : gone->content;
         gone->next = free_cells_;
         free_cells_ = gone;
         freed_cells_++;

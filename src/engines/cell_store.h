@@ -1,8 +1,10 @@
 // The shared pieces of the fast engine's terms. A sequence of items is a
 // singly linked list of cells; a cell holds one item, an atom (one byte) or a
-// group (its content, itself a sequence), and the rest of the list. Cells are
-// never changed after they are made, only counted, so lists and groups are
-// shared freely between terms and within one.
+// group (its content, itself a sequence), or a slice: a balanced run of one
+// item or more still as text, bytes of the initial term that no step has
+// taken apart. Each cell holds the rest of the list too. Cells are never
+// changed after they are made, only counted, so lists and groups are shared
+// freely between terms and within one.
 #pragma once
 
 #include <cstdint>
@@ -12,17 +14,25 @@
 #include "platform/mapped_buffer.h"
 
 inline constexpr char group_mark = '(';
+// A term holds no NUL, so no atom is this byte.
+inline constexpr char slice_mark = '\0';
 
 struct cell {
-    cell* next;      // the rest of the list, null at its end
-    cell* content;   // a group's content, null for an atom and for "()"
+    cell* next;  // the rest of the list, null at its end
+    union {
+        cell* content;     // a group's content, null for an atom and for "()"
+        const char* text;  // a slice's first byte
+    };
     int64_t length;  // bytes of the list's text from this cell to its end
     uint32_t refs;   // the cells and segments that point here, far fewer than 2^32
-    char atom;       // the atom's byte, or group_mark for a group
+    char atom;       // the atom's byte, group_mark for a group, slice_mark for a slice
 };
 
 // Bytes of the text of the list that starts at `list` (null: the empty list).
 inline int64_t list_length(const cell* list) { return list == nullptr ? 0 : list->length; }
+
+// Bytes of the cell's own text: its item's, or its slice's.
+inline int64_t own_length(const cell* at) { return at->length - list_length(at->next); }
 
 // Makes and frees cells from chunks of its own, and counts them. A cell freed
 // is reused by the next one made, so a term that stays small stays in the
@@ -43,19 +53,25 @@ class cell_store {
     // Throws std::bad_alloc when a chunk more would pass the budget or cannot
     // be mapped.
     cell* make(char atom, cell* content, cell* next) {
-        cell* made = free_cells_;
-        if (made != nullptr) [[likely]] {
-            free_cells_ = made->next;
-        } else if (fresh_ != fresh_end_) [[likely]] {
-            made = fresh_++;
-        } else {
-            made = cell_of_new_chunk();
-        }
+        cell* made = take_cell();
         made->next = next;
         made->content = content;
         made->atom = atom;
         made->refs = 1;
         made->length = (atom == group_mark ? 2 + list_length(content) : 1) + list_length(next);
+        made_cells_++;
+        return made;
+    }
+
+    // A new slice of the `bytes` bytes at `text`, one balanced item or more,
+    // that takes over the caller's reference to next.
+    cell* make_slice(const char* text, int64_t bytes, cell* next) {
+        cell* made = take_cell();
+        made->next = next;
+        made->text = text;
+        made->atom = slice_mark;
+        made->refs = 1;
+        made->length = bytes + list_length(next);
         made_cells_++;
         return made;
     }
@@ -104,6 +120,17 @@ class cell_store {
     int64_t mapped_bytes() const { return static_cast<int64_t>(chunks_.size()) * chunk_bytes; }
 
   private:
+    cell* take_cell() {
+        cell* made = free_cells_;
+        if (made != nullptr) [[likely]] {
+            free_cells_ = made->next;
+        } else if (fresh_ != fresh_end_) [[likely]] {
+            made = fresh_++;
+        } else {
+            made = cell_of_new_chunk();
+        }
+        return made;
+    }
     cell* cell_of_new_chunk();
     void free_from(cell* gone);
 

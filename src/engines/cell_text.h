@@ -1,62 +1,54 @@
-// The term text to and from lists of cells, by iterative walks: a term may
-// nest far deeper than the call stack would allow.
+// The text of a list of cells, by an iterative walk: a term may nest far
+// deeper than the call stack would allow.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "cell_store.h"
 
-// The working space of parse_items, kept by the caller so that it is
-// allocated once: the small groups of the block of text being parsed, and
-// the contents of the small groups met so far, each held once and shared by
-// every group of the same text.
-class parse_space {
+// The working space of write_items, kept by the caller so that it is
+// allocated once: the rests to go on with after each open group, and where
+// the text of a shared content was written before in the same text.
+class write_space {
   public:
-    // Groups of at most this many bytes of content are shared.
-    static constexpr int64_t small_group_bytes = 32;
-    // The text is parsed this many bytes at a time: its lists below stay
-    // within a few pages, kept from parse to parse.
-    static constexpr int64_t block_bytes = 16384;
+    // A shared content of fewer bytes is written afresh: its copy costs
+    // about as much as its writing.
+    static constexpr int64_t least_copied_bytes = 64;
 
-    // The small groups of the block, in the order of their ')', found by a
-    // first pass over it, each as its ')' times 64 and the length of its
-    // content; and the '(' open at each depth of the first pass.
-    std::vector<uint64_t> small_groups;
-    std::vector<int64_t> opens;
+    std::vector<const cell*> resume_after;
 
-    // The bytes that memory_need counts for a text with `groups` groups: 32
-    // a group, a bound from when the parse kept stacks as deep as the term;
-    // it now keeps none.
-    static constexpr int64_t bytes_for_groups(int64_t groups) { return 32 * groups; }
-
-    // The content already made of a small group whose content is `text`, or
-    // null.
-    cell* shared_content(std::string_view text) const;
-    // Keeps `content`, the list of `text`, for the groups of the same text.
-    void share_content(std::string_view text, cell* content);
-    // Forgets every content, before a parse.
-    void clear();
+    // Forgets the places of the text before, for a new text from `start`.
+    void start_text(char* start);
+    // Where the text of `content` was written in this text, or null.
+    const char* written(const cell* content) const {
+        const place& at = places_[slot_of(content)];
+        return at.content == content && at.text == text_ ? start_ + at.offset : nullptr;
+    }
+    void write_at(const cell* content, const char* out) {
+        places_[slot_of(content)] = {content, text_, out - start_};
+    }
 
   private:
-    struct slot {
-        const char* text;
-        int64_t length;  // -1 for an empty slot
-        cell* content;
+    struct place {
+        const cell* content;
+        uint64_t text;   // the text it was written in
+        int64_t offset;  // from the start of that text
     };
-    static constexpr size_t slots = 1024;  // far more than any term's kinds of small groups
-    static size_t slot_of(std::string_view text);
+    // A cache: a place taken by another content forgets the one before.
+    static constexpr size_t slots = 4096;
+    static size_t slot_of(const cell* content) {
+        return static_cast<size_t>(
+                   (reinterpret_cast<uintptr_t>(content) >> 5) * 0x9e3779b97f4a7c15u >> 52) &
+               (slots - 1);
+    }
 
-    std::vector<slot> table_ = std::vector<slot>(slots, slot{nullptr, -1, nullptr});
-    std::vector<size_t> used_;  // the slots filled, cleared by clear()
+    std::vector<place> places_ = std::vector<place>(slots, place{nullptr, 0, 0});
+    uint64_t text_ = 0;
+    char* start_ = nullptr;
 };
 
-// The list of the items of a balanced text of `length` bytes, with one
-// reference for the caller; null for the empty text. Groups of the same
-// small text share one content.
-cell* parse_items(cell_store& store, const char* text, int64_t length, parse_space& space);
-
-// Writes the text of the list from `out` and returns the end of it.
-// `resume_after` is working space, as for parse_items.
-char* write_items(const cell* list, char* out, std::vector<const cell*>& resume_after);
+// Writes the text of the list from `out` and returns the end of it; a slice
+// is copied whole, and so is a shared content written before in the same
+// text since space.start_text().
+char* write_items(const cell* list, char* out, write_space& space);

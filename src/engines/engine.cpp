@@ -67,24 +67,21 @@ class fast_reducer final : public reducer {
     fast_engine engine_;
 };
 
-// A cell for each byte of the initial term but ')' (fewer where small groups
-// share their content), its text and its NUL, and the parse's working space
-// for its groups; at the peak, the cells then and those a step makes. Any
+// The initial term's text and its NUL, held for the run, and the one cell of
+// the slice that holds it; at the peak, the cells then and those a step
+// makes, and the final term's text and its NUL beside the initial one. Any
 // term of the capacity: each cell alive holds a byte of the term at least,
-// and the text is at most the capacity.
+// and each of the two texts is at most the capacity.
 constexpr int64_t cell_bytes = sizeof(cell);
 constexpr held_memory fast_memory = {
-    .initial = [](int64_t length, int64_t groups) -> int64_t {
-        return (length - groups) * cell_bytes + length + 1 + parse_space::bytes_for_groups(groups);
-    },
-    .at_peak = [](int64_t peak_cells, int64_t length, int64_t groups) -> int64_t {
-        return (peak_cells + largest_step_cells) * cell_bytes + length + 1 +
-               parse_space::bytes_for_groups(groups);
+    .initial = [](int64_t length) -> int64_t { return length + 1 + cell_bytes; },
+    .at_peak = [](int64_t peak_cells, int64_t length, int64_t final_length) -> int64_t {
+        return (peak_cells + largest_step_cells) * cell_bytes + length + 1 + final_length + 1;
     },
     .of_capacity = [](int64_t capacity) -> int64_t {
         const int64_t cells = capacity - 1;
-        if (cells > (INT64_MAX - capacity) / cell_bytes) return INT64_MAX;
-        return cells * cell_bytes + capacity;
+        if (cells > (INT64_MAX - 2 * capacity) / cell_bytes) return INT64_MAX;
+        return cells * cell_bytes + 2 * capacity;
     },
 };
 

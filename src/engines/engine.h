@@ -25,12 +25,11 @@ class reducer;
 // What an engine holds beyond its term buffers, with the bounds a plan can
 // know before the run: the fast engine's cells and its text.
 struct held_memory {
-    // Before the first step, for a term of `length` bytes with `groups`
-    // groups.
-    int64_t (*initial)(int64_t length, int64_t groups);
+    // Before the first step, for a term of `length` bytes.
+    int64_t (*initial)(int64_t length);
     // At the peak of a run that peaks at `peak_cells` cells, from a term of
-    // `length` bytes with `groups` groups.
-    int64_t (*at_peak)(int64_t peak_cells, int64_t length, int64_t groups);
+    // `length` bytes to a final term of `final_length` bytes.
+    int64_t (*at_peak)(int64_t peak_cells, int64_t length, int64_t final_length);
     // A bound for any run at the capacity, known before the term is read;
     // INT64_MAX where it passes 2^63 - 1.
     int64_t (*of_capacity)(int64_t capacity);

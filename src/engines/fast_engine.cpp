@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cell_text.h"
+#include "rewriting/term.h"
 
 namespace {
 
@@ -49,26 +50,33 @@ constexpr size_t result_size(size_t rule) {
 // The result of rule R made from its byte at Pos back to its first, at the
 // nesting Depth of that byte, each new cell in front of lists[Depth]: the
 // term's remainder at the top level, a group's content inside parentheses.
-// The items' contents are shared, not copied. Unrolled at compile time, so
-// that each rule makes its cells with no loop over its text.
+// The items' contents are shared, not copied: a group taken out of a slice
+// has its content made once, as a slice, in contents. Unrolled at compile
+// time, so that each rule makes its cells with no loop over its text.
 template <size_t R, int Pos, int Depth>
-inline void make_result_from(cell_store& store, const cell* const* item, cell** lists) {
+inline void make_result_from(cell_store& store, const rule_items& found, cell* const* contents,
+                             cell** lists) {
     if constexpr (Pos >= 0) {
         constexpr char byte = rule_table[R].result[Pos];
         if constexpr (byte == ')') {
             lists[Depth + 1] = nullptr;
-            make_result_from<R, Pos - 1, Depth + 1>(store, item, lists);
+            make_result_from<R, Pos - 1, Depth + 1>(store, found, contents, lists);
         } else if constexpr (byte == '(') {
             lists[Depth - 1] = store.make(group_mark, lists[Depth], lists[Depth - 1]);
-            make_result_from<R, Pos - 1, Depth - 1>(store, item, lists);
+            make_result_from<R, Pos - 1, Depth - 1>(store, found, contents, lists);
         } else if constexpr (is_item_digit(byte)) {
-            const cell* copied = item[item_number(byte)];
-            lists[Depth] =
-                store.make(copied->atom, cell_store::share(copied->content), lists[Depth]);
-            make_result_from<R, Pos - 1, Depth>(store, item, lists);
+            constexpr int k = item_number(byte);
+            if (const cell* copied = found.item[k]; copied != nullptr)
+                lists[Depth] =
+                    store.make(copied->atom, cell_store::share(copied->content), lists[Depth]);
+            else if (found.item_length[k] == 1)
+                lists[Depth] = store.make(found.item_text[k][0], nullptr, lists[Depth]);
+            else
+                lists[Depth] = store.make(group_mark, cell_store::share(contents[k]), lists[Depth]);
+            make_result_from<R, Pos - 1, Depth>(store, found, contents, lists);
         } else {
             lists[Depth] = store.make(byte, nullptr, lists[Depth]);
-            make_result_from<R, Pos - 1, Depth>(store, item, lists);
+            make_result_from<R, Pos - 1, Depth>(store, found, contents, lists);
         }
     }
 }
@@ -87,15 +95,23 @@ constexpr int max_result_depth = [] {
 }();
 
 // Rule R's result in front of `remainder`, whose reference it takes over.
+// The content of a group taken out of a slice is made only when the result
+// copies the group.
 template <size_t R>
-cell* make_result(cell_store& store, const cell* const* item, cell* remainder) {
+cell* make_result(cell_store& store, const rule_items& found, cell* remainder) {
+    cell* contents[max_rule_items + 1] = {};
+    for (int k = 1; k <= rule_table[R].items; k++)
+        if (result_shapes[R].copies[k] > 0 && found.item[k] == nullptr && found.item_length[k] > 2)
+            contents[k] =
+                store.make_slice(found.item_text[k] + 1, found.item_length[k] - 2, nullptr);
     cell* lists[max_result_depth + 1];
     lists[0] = remainder;
-    make_result_from<R, static_cast<int>(result_size(R)) - 1, 0>(store, item, lists);
+    make_result_from<R, static_cast<int>(result_size(R)) - 1, 0>(store, found, contents, lists);
+    for (int k = 1; k <= rule_table[R].items; k++) store.release(contents[k]);
     return lists[0];
 }
 
-using result_maker = cell* (*)(cell_store&, const cell* const*, cell*);
+using result_maker = cell* (*)(cell_store&, const rule_items&, cell*);
 
 constexpr std::array<result_maker, rule_count> result_makers =
     []<size_t... R>(std::index_sequence<R...>) {
@@ -105,26 +121,84 @@ constexpr std::array<result_maker, rule_count> result_makers =
 
 }  // namespace
 
-// The items run on from the top segment into the ones below it. An item's
-// length is its list's less the rest's, read from the cell that the walk
+// The items run on from the head into the lists below it, cell by cell; a
+// slice gives its items one by one, a group's end found by a scan. An item's
+// length is its cell's less the rest's, read from the cell that the walk
 // goes to next: a group's content is not read.
-[[gnu::always_inline]] inline bool fast_engine::find_items(int items, rule_items* found) const {
+// The group at `group`, within the `bytes` of its slice from there.
+int64_t fast_engine::group_at(const char* group, int64_t bytes) {
+    if (const int64_t near = group_length(group, std::min(bytes, near_group_bytes)); near > 0)
+        [[likely]]
+        return near;
+    const auto by_open = [](const far_group& a, const far_group& b) { return a.open < b.open; };
+    const auto known =
+        std::lower_bound(far_groups_.begin(), far_groups_.end(), far_group{group, 0}, by_open);
+    if (known != far_groups_.end() && known->open == group) return known->length;
+    const size_t before = far_groups_.size();
+    opens_.clear();
+    int64_t length = 0;
+    for (int64_t i = 0; length == 0; i++) {
+        if (group[i] == '(') {
+            opens_.push_back(group + i);
+        } else if (group[i] == ')') {
+            const char* const open = opens_.back();
+            opens_.pop_back();
+            if (group + i + 1 - open > near_group_bytes)
+                far_groups_.push_back({open, group + i + 1 - open});
+            if (opens_.empty()) length = i + 1;
+        }
+    }
+    // The pass found them in the order of their ')'. Those of a group met
+    // before come after them, when they are not in it.
+    const auto found = far_groups_.begin() + static_cast<std::ptrdiff_t>(before);
+    std::sort(found, far_groups_.end(), by_open);
+    if (before > 0 && found != far_groups_.end() && found->open < (found - 1)->open) {
+        std::inplace_merge(far_groups_.begin(), found, far_groups_.end(), by_open);
+        far_groups_.erase(
+            std::unique(far_groups_.begin(), far_groups_.end(),
+                        [](const far_group& a, const far_group& b) { return a.open == b.open; }),
+            far_groups_.end());
+    }
+    return length;
+}
+
+[[gnu::always_inline]] inline bool fast_engine::find_items(int items, rule_items* found) {
     size_t segment = segments_.size() - 1;
-    const cell* at = segments_[segment];
-    found->item[0] = at;
+    cell* at = segments_[segment];
+    int64_t offset = 0;  // in a slice at `at`, the bytes already taken
+    if (at->atom == slice_mark && own_length(at) > 1)
+        offset = 1;
+    else
+        at = at->next;
     found->length = 1;  // the head, an atom
     for (int k = 1; k <= items; k++) {
-        at = at->next;
         if (at == nullptr) {
             if (segment == 0) return false;
             at = segments_[--segment];
         }
-        found->item[k] = at;
-        found->item_length[k] = at->length - list_length(at->next);
-        found->length += found->item_length[k];
+        int64_t length;
+        if (at->atom == slice_mark) {
+            const int64_t own = own_length(at);
+            const char* const text = at->text + offset;
+            length = *text == '(' ? group_at(text, own - offset) : 1;
+            found->item[k] = nullptr;
+            found->item_text[k] = text;
+            offset += length;
+            if (offset == own) {
+                at = at->next;
+                offset = 0;
+            }
+        } else {
+            found->item[k] = at;
+            length = own_length(at);
+            at = at->next;
+        }
+        found->item_length[k] = length;
+        found->length += length;
     }
     found->last_segment = segment;
-    found->remainder = at->next;
+    found->remainder = at;
+    found->remainder_offset = offset;
     return true;
 }
 
@@ -138,8 +212,13 @@ constexpr std::array<result_maker, rule_count> result_makers =
 }
 
 [[gnu::always_inline]] inline void fast_engine::rewrite(const rule_items& found, int rule) {
-    cell* const result = result_makers[static_cast<size_t>(rule)](
-        store_, found.item, cell_store::share(found.remainder));
+    cell* remainder = found.remainder;
+    if (const int64_t offset = found.remainder_offset; offset == 0)
+        cell_store::share(remainder);
+    else
+        remainder = store_.make_slice(remainder->text + offset, own_length(remainder) - offset,
+                                      cell_store::share(remainder->next));
+    cell* const result = result_makers[static_cast<size_t>(rule)](store_, found, remainder);
     while (segments_.size() > found.last_segment + 1) {
         store_.release(segments_.back());
         segments_.pop_back();
@@ -171,8 +250,28 @@ constexpr std::array<result_maker, rule_count> result_makers =
     if (content != nullptr) segments_.push_back(content);
 }
 
+// A slice's head is a group: its content becomes a slice and a segment of its
+// own, the rest of the slice after the group another.
+void fast_engine::unwrap_slice() {
+    cell* const slice = segments_.back();
+    const int64_t own = own_length(slice);
+    const int64_t group = group_at(slice->text, own);
+    cell* const rest = group == own ? cell_store::share(slice->next)
+                                    : store_.make_slice(slice->text + group, own - group,
+                                                        cell_store::share(slice->next));
+    cell* const content =
+        group > 2 ? store_.make_slice(slice->text + 1, group - 2, nullptr) : nullptr;
+    store_.release(slice);
+    if (rest != nullptr)
+        segments_.back() = rest;
+    else
+        segments_.pop_back();
+    if (content != nullptr) segments_.push_back(content);
+}
+
 char* fast_engine::write_term(char* out) {
-    for (size_t s = segments_.size(); s-- > 0;) out = write_items(segments_[s], out, resume_after_);
+    write_space_.start_text(out);
+    for (size_t s = segments_.size(); s-- > 0;) out = write_items(segments_[s], out, write_space_);
     return out;
 }
 
@@ -180,18 +279,18 @@ char* fast_engine::write_term(char* out) {
 // freed all at once.
 void fast_engine::clear_term() {
     segments_.clear();
+    far_groups_.clear();
     store_.clear();
 }
 
 namespace {
 
 // The most bytes of text a run counts as moved before its final term, so
-// that with the cells (at most 32 bytes for each of the initial term's, fewer
-// than 2^48, and largest_step_cells a step for largest_counted_steps steps)
-// and the final term (shorter than largest_fast_capacity) its moved bytes
-// stay within 63 bits.
-constexpr int64_t largest_observed_bytes = int64_t{1} << 61;
-static_assert(((int64_t{1} << 48) + largest_step_cells * largest_counted_steps) *
+// that with the cells (the initial term's one, and largest_step_cells a step
+// for largest_counted_steps steps) and the final term (shorter than
+// largest_fast_capacity) its moved bytes stay within 63 bits.
+constexpr int64_t largest_observed_bytes = int64_t{1} << 59;
+static_assert((1 + largest_step_cells * largest_counted_steps) *
                       static_cast<int64_t>(sizeof(cell)) <=
                   INT64_MAX - largest_observed_bytes - largest_fast_capacity,
               "the fast engine's moved bytes would not stay within 63 bits");
@@ -199,7 +298,7 @@ static_assert(((int64_t{1} << 48) + largest_step_cells * largest_counted_steps) 
 }  // namespace
 
 char* fast_engine::term(int64_t length) {
-    char* room = text_.room(length + 1);
+    char* room = initial_.room(length + 1);
     if (room == nullptr) throw std::bad_alloc();
     return room;
 }
@@ -222,19 +321,22 @@ run_record fast_engine::reduce(int64_t capacity, int64_t length, std::optional<i
         return true;
     };
     try {
-        if (cell* items = parse_items(store_, text_.data(), length, parse_space_); items != nullptr)
-            segments_.push_back(items);
+        if (length > 0) segments_.push_back(store_.make_slice(initial_.data(), length, nullptr));
         for (;;) {
             if (length <= 1) {
                 rec.stop = stop_reason::done;
                 break;
             }
-            const char head = segments_.back()->atom;
+            const cell* const top = segments_.back();
+            const char head = top->atom == slice_mark ? top->text[0] : top->atom;
             int64_t next;
             if (head == group_mark) {
                 if (limit_stops_step()) [[unlikely]]
                     break;
-                unwrap();
+                if (top->atom == slice_mark)
+                    unwrap_slice();
+                else
+                    unwrap();
                 next = length - 2;
             } else {
                 const int rule = rule_numbers[static_cast<unsigned char>(head)];

@@ -39,27 +39,56 @@ inline constexpr step_growth largest_step_growth = [] {
 inline constexpr int64_t largest_fast_capacity =
     (INT64_MAX - largest_step_growth.bytes) / largest_step_growth.factor;
 
-// The most cells a step makes: one for each byte of its result but ')'.
+// The most cells a step makes: one for each byte of its result but ')', one
+// for the content of each item it copies out of a slice, and one for the
+// rest of a slice after its items.
 inline constexpr int largest_step_cells = [] {
     int most = 0;
     for (const rule_shape& rule : rule_table) {
-        int cells = 0;
+        int cells = 1;
+        for (int k = 1; k <= rule.items; k++)
+            for (const char* r = rule.result; *r != '\0'; r++)
+                if (is_item_digit(*r) && item_number(*r) == k) {
+                    cells++;
+                    break;
+                }
         for (const char* r = rule.result; *r != '\0'; r++) cells += *r != ')';
         most = std::max(most, cells);
     }
     return most;
 }();
 
+// The head and the items its rule consumes, and where the term goes on
+// after them. An item is a cell of its own, an atom or a group, or bytes
+// of a slice.
+struct rule_items {
+    const cell* item[max_rule_items + 1];       // the item's cell, null for bytes of a slice
+    const char* item_text[max_rule_items + 1];  // an item of a slice: its bytes
+    int64_t item_length[max_rule_items + 1];    // bytes of each item's text
+    size_t last_segment;                        // the segment that holds the last item
+    // What follows the last item in that segment: the list at remainder,
+    // or, at an offset above 0, the rest of the slice at remainder from
+    // that byte on, and the list after it.
+    cell* remainder;
+    int64_t remainder_offset;
+    int64_t length;  // bytes of the head and the items
+};
+
 class fast_engine {
   public:
-    // Room for the initial term of `length` bytes and its NUL in the engine's
-    // own text; throws std::bad_alloc when it cannot be had.
+    // A group of the initial term longer than this is found once a run,
+    // and kept; a shorter one is scanned each time a step takes it out.
+    static constexpr int64_t near_group_bytes = 32;
+
+    // Room for the initial term of `length` bytes and its NUL, kept by the
+    // engine for the run; throws std::bad_alloc when it cannot be had.
     char* term(int64_t length);
 
     // Reduces the term of `length` bytes at term(length), whose texts are
     // each at most capacity - 1 bytes long, and leaves the final term and its
     // NUL in the engine's own text, which is as long as the longest text
-    // written: the initial term, the observer's, the final term. A text that
+    // written: the observer's, the final term. The initial term is read as
+    // one slice, and stays where it is until the run ends. A text that
     // cannot be had (text_buffer::room) stops the run for memory when the
     // observer asks for it, and leaves final_term null.
     run_record reduce(int64_t capacity, int64_t length, std::optional<int64_t> max_steps,
@@ -69,9 +98,9 @@ class fast_engine {
     // throws std::bad_alloc.
     void set_cell_budget(int64_t bytes) { store_.set_budget(bytes); }
 
-    // The most bytes its own text may take, below the memory available; a
-    // text past it cannot be had. A seam for the tests, which cannot wait
-    // for the machine's memory to run out.
+    // The most bytes its own written text may take, below the memory
+    // available; a text past it cannot be had. A seam for the tests, which
+    // cannot wait for the machine's memory to run out.
     void set_text_budget(int64_t bytes) { text_.set_limit(bytes); }
 
     // The cells alive now: during a run, the term's; after it, none.
@@ -81,20 +110,12 @@ class fast_engine {
     const char* first_cell_chunk() const { return store_.first_chunk(); }
 
   private:
-    // The head and the items its rule consumes, and where the term goes on
-    // after them.
-    struct rule_items {
-        const cell* item[max_rule_items + 1];     // item[0] is the head
-        int64_t item_length[max_rule_items + 1];  // bytes of each item's text
-        size_t last_segment;                      // the segment that holds the last item
-        cell* remainder;                          // what follows it in that segment
-        int64_t length;                           // bytes of the head and the items
-    };
-
-    bool find_items(int items, rule_items* found) const;
+    int64_t group_at(const char* group, int64_t bytes);
+    bool find_items(int items, rule_items* found);
     int64_t result_length(const rule_items& found, int rule) const;
     void rewrite(const rule_items& found, int rule);
     void unwrap();
+    void unwrap_slice();
     char* write_term(char* out);
     void clear_term();
 
@@ -102,7 +123,21 @@ class fast_engine {
     // The term: lists whose texts, from the back of the vector to its front,
     // make the term's text. Each is held and none is empty.
     std::vector<cell*> segments_;
-    parse_space parse_space_;
-    std::vector<const cell*> resume_after_;
+    write_space write_space_;
+    // Each group of the initial term longer than near_group_bytes that a
+    // step has met, and every such group inside it, by its '(', in the order
+    // of the text: a group held in a shared slice is taken out again by
+    // each copy, and the groups nested in it each in turn, but the text is
+    // scanned for them once. A group is found by one pass that records the
+    // groups inside it, with the '(' open at each depth of the pass.
+    struct far_group {
+        const char* open;
+        int64_t length;
+    };
+    std::vector<far_group> far_groups_;
+    std::vector<const char*> opens_;
+    // The initial term, which the slices point into until the run ends, and
+    // the texts written: the observer's and the final term.
+    text_buffer initial_;
     text_buffer text_;
 };

@@ -15,6 +15,8 @@ __extension__ typedef __int128 wide_figure;
 // T(n) has 31n - 1 bytes, 7n - 1 of them '(' and as many ')': 7n - 1 groups.
 constexpr int64_t level_length(int64_t n) { return 31 * n - 1; }
 constexpr int64_t level_groups(int64_t n) { return 7 * n - 1; }
+// Every T(n) reduces to K, one byte.
+constexpr int64_t level_final_length(int64_t) { return 1; }
 
 // The longest term of the run of T(n), and the step after which it stands:
 // 37 bytes after step 1 for T(1), and (31n^2 + 25n + 24)/2 bytes after step
@@ -59,9 +61,9 @@ constexpr int64_t level_work_bytes(int64_t n) {
 }
 
 // The cells of the fast engine's term at its peak, after a step, in the run
-// of T(n): 22 for T(1) and 12n + 10 from T(2) on. T(n) itself takes 7n + 17,
-// its small groups shared.
-constexpr int64_t level_peak_cells(int64_t n) { return n == 1 ? 22 : 12 * n + 10; }
+// of T(n): 13 for T(1) and 9n + 4 from T(2) on. T(n) itself takes one, a
+// slice of its text.
+constexpr int64_t level_peak_cells(int64_t n) { return n == 1 ? 13 : 9 * n + 4; }
 
 // The largest n whose every figure the record counts exactly: the work, the
 // largest of them, stays within 63 bits up to T(432930), whose work is

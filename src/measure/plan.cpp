@@ -56,7 +56,7 @@ int64_t memory_need(const run_plan& plan, engine_kind engine) {
     if (traits.holds == nullptr) return buffers;
     const std::optional<int> n = largest_level_of(plan);
     const int64_t held =
-        n ? traits.holds->at_peak(level_peak_cells(*n), level_length(*n), level_groups(*n))
+        n ? traits.holds->at_peak(level_peak_cells(*n), level_length(*n), level_final_length(*n))
           : traits.holds->of_capacity(plan.capacity);
     int64_t need;
     return __builtin_add_overflow(buffers, held, &need) ? INT64_MAX : need;
@@ -97,8 +97,7 @@ std::optional<std::string> memory_refusal(const run_plan& plan, const machine& h
     if (holder == nullptr) return std::nullopt;
     if (!largest_level_of(plan)) {
         const std::string& text = std::get<std::string>(plan.term);
-        const int64_t need = holder->holds->initial(static_cast<int64_t>(text.size()),
-                                                    std::count(text.begin(), text.end(), ')'));
+        const int64_t need = holder->holds->initial(static_cast<int64_t>(text.size()));
         const int64_t memory = host.memory_to_be_had();
         if (need <= memory) return std::nullopt;
         return initial_need_refusal(*holder, need, false, memory);

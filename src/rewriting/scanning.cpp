@@ -1,5 +1,64 @@
+#include <algorithm>
+#include <cstring>
+
 #include "kernels/dispatch.h"
 #include "term.h"
+
+namespace {
+
+// Eight bytes at a time, as one word: byte k of a word is the text's byte
+// i + k.
+constexpr uint64_t every_byte = 0x0101010101010101;
+constexpr uint64_t top_bits = 0x8080808080808080;
+constexpr uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
+// Byte k holds k + 1.
+constexpr uint64_t byte_places = 0x0807060504030201;
+
+// The top bit of each byte of `word` that equals `byte`, exactly: where the
+// byte of word ^ byte is zero.
+uint64_t bytes_equal(uint64_t word, char byte) {
+    const uint64_t x = word ^ (every_byte * static_cast<unsigned char>(byte));
+    return ~(((x & low_bits) + low_bits) | x | low_bits);
+}
+
+// Byte k holds k + 1 plus the change of depth over bytes 0 to k, from -8 to
+// 8: each byte counts 1, '(' 2 and ')' 0, and the product sums each byte
+// with those below it, never past 16.
+uint64_t depth_changes(uint64_t word) {
+    const uint64_t counts =
+        every_byte + (bytes_equal(word, '(') >> 7) - (bytes_equal(word, ')') >> 7);
+    return counts * every_byte;
+}
+
+// The top bit of each byte k after which the depth, `depth` before the word
+// (at most 8), is below `floor` (0 or 1): depth + change < floor, where
+// changes holds k + 1 + change.
+uint64_t depths_below(uint64_t changes, int64_t depth, int floor) {
+    const uint64_t at = changes + every_byte * static_cast<uint64_t>(depth);
+    return ~((at | top_bits) - byte_places - every_byte * static_cast<uint64_t>(floor)) & top_bits;
+}
+
+// The change of depth over the whole word.
+int64_t word_change(uint64_t changes) { return static_cast<int64_t>(changes >> 56) - 8; }
+
+// check_parentheses' answer for a text that does not balance, a byte at a
+// time.
+int64_t first_unbalanced(const char* text, int64_t length) {
+    int64_t depth = 0;
+    int64_t last_top_open = -1;
+    for (int64_t i = 0; i < length; i++) {
+        if (text[i] == '(') {
+            if (depth == 0) last_top_open = i;
+            depth++;
+        } else if (text[i] == ')') {
+            if (depth == 0) return i;
+            depth--;
+        }
+    }
+    return last_top_open;
+}
+
+}  // namespace
 
 int32_t casa_parenteses(const char* text, int32_t* pos, int32_t length) {
     return kernel_set_in_use->scan(text, pos, length);
@@ -15,18 +74,44 @@ void acha_argumento(const char* text, int32_t* pos, int32_t length) {
 }
 
 // The first unclosed '(' is the last one that opened at depth zero, since the
-// depth never came back to zero after it.
+// depth never came back to zero after it. A text that balances is checked a
+// word at a time; one that does not is then taken again byte by byte.
 int64_t check_parentheses(const char* text, int64_t length) {
     int64_t depth = 0;
-    int64_t last_top_open = -1;
-    for (int64_t i = 0; i < length; i++) {
-        if (text[i] == '(') {
-            if (depth == 0) last_top_open = i;
-            depth++;
-        } else if (text[i] == ')') {
-            if (depth == 0) return i;
-            depth--;
-        }
+    int64_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        const uint64_t changes = depth_changes(word);
+        if (depth < 8 && depths_below(changes, depth, 0) != 0)
+            return first_unbalanced(text, length);
+        depth += word_change(changes);
     }
-    return depth == 0 ? -1 : last_top_open;
+    for (; i < length; i++) {
+        depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+        if (depth < 0) return first_unbalanced(text, length);
+    }
+    return depth == 0 ? -1 : first_unbalanced(text, length);
+}
+
+// The matching ')' is the first byte after which the depth is 0: a word
+// whose depth starts above 8 cannot hold it.
+int64_t group_length(const char* group, int64_t bytes) {
+    int64_t depth = 1;
+    int64_t i = 1;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, group + i, 8);
+        const uint64_t changes = depth_changes(word);
+        if (depth <= 8) {
+            if (const uint64_t closed = depths_below(changes, depth, 1); closed != 0)
+                return i + __builtin_ctzll(closed) / 8 + 1;
+        }
+        depth += word_change(changes);
+    }
+    for (; i < bytes; i++) {
+        depth += group[i] == '(' ? 1 : group[i] == ')' ? -1 : 0;
+        if (depth == 0) return i + 1;
+    }
+    return 0;
 }

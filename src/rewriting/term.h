@@ -34,3 +34,8 @@ int32_t recebeParenteses(char* text, int32_t length);
 // 64-bit: it checks the input of the fast engine too, whose terms may pass
 // 2^31 bytes.
 int64_t check_parentheses(const char* text, int64_t length);
+
+// The bytes of the group at `group`, its '(' to its matching ')', or 0 when
+// its ')' is not within the `bytes` bytes there. Its positions are 64-bit,
+// for the fast engine's groups; it takes eight bytes at a time.
+int64_t group_length(const char* group, int64_t bytes);
