@@ -11,25 +11,28 @@ bool is_escaped(unsigned char byte) {
     return byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
 }
 
-// Whether any of the eight bytes of word is escaped: a byte with its top bit
-// set, one below 0x20, a quote or a backslash, each found by the borrow of a
-// subtraction into the top bit of the byte (which can reach a byte above only
-// past one that is found itself, so the answer for the word is exact).
-bool holds_escaped(uint64_t word) {
-    constexpr uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
-    const auto holds_zero = [](uint64_t w) { return (w - ones) & ~w & tops; };
-    const uint64_t below_space = (word - ones * 0x20) & ~word & tops;
-    return ((word & tops) | below_space | holds_zero(word ^ (ones * '"')) |
-            holds_zero(word ^ (ones * '\\'))) != 0;
+// 16 bytes as one vector of signed bytes, the width every x86-64 CPU
+// compares at once (a wider vector, split by the compiler, went through
+// memory: ten times slower than a word at a time).
+using byte_block = signed char __attribute__((vector_size(16)));
+
+// Whether any byte of the block is escaped: as signed bytes, those from 0x80
+// are negative, so that one comparison finds them with the control bytes;
+// each comparison gives all ones in each byte that is.
+bool holds_escaped(const byte_block& block) {
+    const byte_block escaped = (block < 0x20) | (block == '"') | (block == '\\');
+    uint64_t words[2];
+    std::memcpy(words, &escaped, sizeof words);
+    return (words[0] | words[1]) != 0;
 }
 
 // The offset of the first escaped byte of bytes from `from`, or their size.
 size_t end_of_plain_run(std::string_view bytes, size_t from) {
     size_t i = from;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + i, sizeof word);
-        if (holds_escaped(word)) break;
+    for (; i + sizeof(byte_block) <= bytes.size(); i += sizeof(byte_block)) {
+        byte_block block;
+        std::memcpy(&block, bytes.data() + i, sizeof block);
+        if (holds_escaped(block)) break;
     }
     while (i < bytes.size() && !is_escaped(static_cast<unsigned char>(bytes[i]))) i++;
     return i;

@@ -16,7 +16,7 @@ std::string bytes_as_code_points(std::string_view bytes);
 // of them: the short escapes of the quote, the backslash, \b, \t, \n, \f and
 // \r, \u00xx (lower-case hex) for the other bytes below 0x20, two bytes of
 // UTF-8 for each byte from 0x80. The runs of bytes that stand for themselves
-// are found eight bytes at a time and written as they are, straight from
+// are found 16 bytes at a time and written as they are, straight from
 // `bytes` when they are long, so that a term of plain text goes out at the
 // speed of its copy, with no copy of it held.
 void write_json_string(std::FILE* out, std::string_view bytes);
