@@ -31,21 +31,13 @@ int32_t casa_parenteses_portable(const char* text, int32_t* pos, int32_t) {
     return i;
 }
 
-int32_t copy_group_portable(char* destination, const char* text, int32_t* pos, int32_t) {
-    int32_t depth = 1;
-    int32_t i = *pos;
-    char* to = destination;
-    while (depth != 0) {
-        char ch = text[i++];
-        *to++ = ch;
-        if (ch == '(') {
-            depth++;
-        } else if (ch == ')') {
-            depth--;
-        }
-    }
-    *pos = i;
-    return i;
+// The scan, then the copy: a move, as the unwrapping's destination lies one
+// place below its source.
+int32_t copy_group_portable(char* destination, const char* text, int32_t* pos, int32_t length) {
+    const int32_t start = *pos;
+    const int32_t end = casa_parenteses_portable(text, pos, length);
+    std::memmove(destination, text + start, static_cast<size_t>(end - start));
+    return end;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "kernels.h"
+#include "rewriting/kernels/running_depth.h"
 
 namespace {
 
@@ -10,20 +11,6 @@ namespace {
 // around them. With 64-byte chunks and loads, T(500) ran in 1369 ms against
 // 1241 with the AVX2 scan; with these, 1202 against 1205.
 constexpr int32_t block = 32;
-
-// The depth after each byte of the block, less the depth before it, as
-// signed bytes, from the masks of its '(' and ')': each 16-byte half summed
-// in four shifts, then the low half's total added to the high half.
-[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m256i running_depth(__mmask32 opens,
-                                                                          __mmask32 closes) {
-    __m256i sum = _mm256_sub_epi8(_mm256_movm_epi8(closes), _mm256_movm_epi8(opens));
-    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 1));
-    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 2));
-    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 4));
-    sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 8));
-    const __m256i half_totals = _mm256_shuffle_epi8(sum, _mm256_set1_epi8(15));
-    return _mm256_add_epi8(sum, _mm256_permute2x128_si256(half_totals, half_totals, 0x08));
-}
 
 // Where the group ends in the block v, at depth *depth before it: the count
 // of its bytes up to the matching ')', or 0 when it does not end there, and
@@ -35,8 +22,9 @@ constexpr int32_t block = 32;
     const __mmask32 closes = _mm256_cmpeq_epi8_mask(v, _mm256_set1_epi8(')'));
     const int32_t closed = static_cast<int32_t>(_mm_popcnt_u32(closes));
     if (closed >= *depth) {
-        const __mmask32 at_zero = _mm256_cmpeq_epi8_mask(
-            running_depth(opens, closes), _mm256_set1_epi8(static_cast<char>(-*depth)));
+        const __mmask32 at_zero =
+            _mm256_cmpeq_epi8_mask(running_depth(_mm256_movm_epi8(opens), _mm256_movm_epi8(closes)),
+                                   _mm256_set1_epi8(static_cast<char>(-*depth)));
         if (at_zero != 0) return __builtin_ctz(at_zero) + 1;
     }
     *depth += static_cast<int32_t>(_mm_popcnt_u32(opens)) - closed;
