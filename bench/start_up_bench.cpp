@@ -1,18 +1,14 @@
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "measure/run_times.h"
 #include "parts.h"
+#include "process_launcher.h"
 #include "ratio_line.h"
-
-extern char** environ;
 
 namespace {
 
@@ -20,36 +16,22 @@ namespace {
 // cache before the first pair.
 constexpr int untimed_runs = 5;
 
-// Seconds from just before the program's start to just after it was waited
-// for: the whole process, its loading, its start-up and its exit included,
-// its output thrown away.
-double process_seconds(const std::vector<const char*>& command) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const char* word : command) argv.push_back(const_cast<char*>(word));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child;
-    int status = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "reduz_run_bench: %s did not run to its end\n", argv[0]);
+// Seconds of the whole process, its loading, its start-up and its exit
+// included, its output thrown away, forked by the launcher.
+double process_seconds(const std::vector<std::string>& command) {
+    const process_run run = run_process(command, "/dev/null");
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+        std::fprintf(stderr, "reduz_run_bench: %s did not run to its end\n", command[0].c_str());
         std::exit(1);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return seconds;
+    return run.seconds;
 }
 
 }  // namespace
 
 void measure_start_up(int pairs) {
-    const std::vector<const char*> reduz = {REDUZ_PROGRAM, "--term", "K"};
-    const std::vector<const char*> one_line = {ONE_LINE_PROGRAM};
+    const std::vector<std::string> reduz = {REDUZ_PROGRAM, "--term", "K"};
+    const std::vector<std::string> one_line = {ONE_LINE_PROGRAM};
     for (int r = 0; r < untimed_runs; r++) {
         process_seconds(reduz);
         process_seconds(one_line);
