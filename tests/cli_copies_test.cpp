@@ -143,10 +143,11 @@ int largest_level_within(int64_t bytes) {
 }
 
 // Two copies of a fast run of a term, whose cells at most one a byte of its
-// capacity, 32 bytes each, and its two texts of at most the capacity, take more
-// than the memory available, where one would fit; with a capacity of 2 * 10^17
-// each copy's is 6,799,999,999,999,999,968 bytes, the two's past 2^63 - 1,
-// and with the largest capacity each one's past it. A sweep's buffers are
+// capacity, 32 bytes each, and its final text of at most the capacity, beside
+// the initial text of at most the capacity that they share, take more than the
+// memory available, where one would fit; with a capacity of 2 * 10^17 each
+// copy's is 6,599,999,999,999,999,968 bytes, the two's past 2^63 - 1, and with
+// the largest capacity each one's past it. A sweep's buffers are
 // sized by its largest level, wherever it stands in the list: the copy
 // engine's, at its largest capacity, as many copies as exceed the memory
 // available by a quarter (it is read again when the program runs, and other
@@ -154,7 +155,7 @@ int largest_level_within(int64_t bytes) {
 std::vector<refusal_case> refusal_cases() {
     const int64_t available = available_memory_bytes();
     const int64_t capacity = available / 34 / 4 * 3;
-    const int64_t each = (capacity - 1) * 32 + 2 * capacity;
+    const int64_t each = (capacity - 1) * 32 + capacity;
     const int swept = largest_level_within(int64_t{1} << 30);
     const int64_t swept_bytes = 2 * (level_peak_length(swept) + 1);
     const int64_t swept_copies = available / 4 * 5 / swept_bytes + 1;
@@ -170,19 +171,23 @@ std::vector<refusal_case> refusal_cases() {
          {"--engine", "fast", "--term", "K", "--capacity", std::to_string(capacity), "--copies",
           "2"},
          2,
-         "--copies: 2 copies touch " + std::to_string(2 * each) + " bytes, " +
-             std::to_string(each) + " each, and [0-9]+ bytes of memory are available"},
+         "--copies: 2 copies touch " + std::to_string(2 * each + capacity) + " bytes, " +
+             std::to_string(each) + " each beside the " + std::to_string(capacity) +
+             " bytes of the text they share, and [0-9]+ bytes of memory are available"},
         {"BothPast63Bits",
          {"--engine", "fast", "--term", "K", "--capacity", "200000000000000000", "--copies", "2"},
          2,
-         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6799999999999999968 each, and "
-         "[0-9]+ bytes of memory are available"},
+         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6599999999999999968 each beside "
+         "the 200000000000000000 bytes of the text they share, and [0-9]+ bytes of memory are "
+         "available"},
         {"EachPast63Bits",
          {"--engine", "fast", "--term", "K", "--capacity", std::to_string(largest_fast_capacity),
           "--copies", "2"},
          2,
-         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, each more than 2\\^63 - 1, and "
-         "[0-9]+ bytes of memory are available"},
+         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, each more than 2\\^63 - 1 beside "
+         "the " +
+             std::to_string(largest_fast_capacity) +
+             " bytes of the text they share, and [0-9]+ bytes of memory are available"},
         {"WithTrace",
          {"--copies", "2", "--trace"},
          2,
@@ -205,8 +210,10 @@ std::vector<refusal_case> refusal_cases() {
               std::to_string(int64_t{1} << 30), "--copies", std::to_string(swept_copies)},
              2,
              "--copies: " + std::to_string(swept_copies) + " copies touch " +
-                 std::to_string(swept_copies * swept_bytes) + " bytes, " +
-                 std::to_string(swept_bytes) + " each, and [0-9]+ bytes of memory are available"});
+                 std::to_string(swept_copies * swept_bytes + level_length(swept) + 1) + " bytes, " +
+                 std::to_string(swept_bytes) + " each beside the " +
+                 std::to_string(level_length(swept) + 1) +
+                 " bytes of the text they share, and [0-9]+ bytes of memory are available"});
     return cases;
 }
 

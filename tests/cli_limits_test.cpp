@@ -131,9 +131,9 @@ TEST_P(CliMemoryLimit, QuotesWhatTheLimitLeaves) {
     EXPECT_LE(need - quoted, c.most_past);
 }
 
-// A term without end is read only until its need, 3 bytes a byte (the
-// engine's copy and the reader's, which may be twice as long as it grows),
-// passes what can be had: by a MiB of it at most.
+// A term without end is read only until its need, a byte a byte (the
+// reader's, which the engine reads in place) and a page more for the next
+// byte, passes what can be had: by less than a MiB.
 // YSSS's term after 114 steps is 496,740,421 bytes long. Two copies of a
 // term with a capacity of a 34th of the room would each take about all of
 // it.
@@ -147,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                           1,
                           2,
                           "the fast engine's initial term needs more than ([0-9]+) bytes \\(its "
-                          "cells and its text\\), and ([0-9]+) bytes of memory are available",
-                          3 * (int64_t{1} << 20)},
+                          "text and its cell\\), and ([0-9]+) bytes of memory are available",
+                          int64_t{1} << 20},
         memory_limit_case{"FinalTermPastTheLimit",
                           {"--engine", "fast", "--term", "YSSS", "--capacity", "1073741824",
                            "--max-steps", "114"},
@@ -164,8 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "",
                           2,
                           2,
-                          "--copies: 2 copies touch ([0-9]+) bytes, [0-9]+ each, and ([0-9]+) "
-                          "bytes of memory are available",
+                          "--copies: 2 copies touch ([0-9]+) bytes, [0-9]+ each beside the "
+                          "[0-9]+ bytes of the text they share, and ([0-9]+) bytes of memory are "
+                          "available",
                           INT64_MAX}),
     [](const testing::TestParamInfo<memory_limit_case>& info) {
         return std::string(info.param.name);

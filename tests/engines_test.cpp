@@ -258,7 +258,7 @@ TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
         fast_engine engine;
         std::pair<const fast_engine*, int64_t> watch{&engine, 0};
         const step_observer observer{count_live_cells, &watch, false};
-        reduce_text(engine, run.term, run.capacity, run.max_steps, &observer);
+        engine.reduce(run.capacity, run.term, run.max_steps, &observer);
         EXPECT_GT(watch.second, cell_store::chunk_cells) << run.term.substr(0, 20);
         EXPECT_EQ(engine.live_cells(), 0);
     }
@@ -270,7 +270,7 @@ TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
     fast_engine engine;
     std::pair<const fast_engine*, int64_t> watch{&engine, 0};
     const step_observer observer{count_live_cells, &watch, false};
-    const run_record rec = reduce_text(engine, "YI", 16, 10000000, &observer);
+    const run_record rec = engine.reduce(16, "YI", 10000000, &observer);
     EXPECT_EQ(rec.stop, stop_reason::max_steps);
     EXPECT_EQ(rec.steps, 10000000);
     EXPECT_LE(watch.second, 8);
@@ -286,7 +286,7 @@ TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
         std::pair<const fast_engine*, int64_t> watch{&engine, 0};
         const step_observer observer{count_live_cells, &watch, false};
         const run_record rec =
-            reduce_text(engine, level_text(n), level_peak_length(n) + 1, std::nullopt, &observer);
+            engine.reduce(level_peak_length(n) + 1, level_text(n), std::nullopt, &observer);
         EXPECT_EQ(rec.stop, stop_reason::done);
         EXPECT_EQ(watch.second, level_peak_cells(n));
     }
@@ -311,8 +311,7 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
     engine.set_text_budget(budget);
     text_watch watch;
     const step_observer observer{text_watch::keep, &watch, true};
-    std::copy_n("YSSS", 5, engine.term(4));
-    const run_record rec = engine.reduce(capacity, 4, std::nullopt, &observer);
+    const run_record rec = engine.reduce(capacity, "YSSS", std::nullopt, &observer);
     EXPECT_EQ(rec.stop, stop_reason::memory);
     EXPECT_EQ(rec.final_term, nullptr);
     EXPECT_EQ(rec.memory_available, budget);
@@ -326,8 +325,7 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
     EXPECT_EQ(engines.compare("YSSS", static_cast<int32_t>(budget), rec.steps - 1), "");
     EXPECT_EQ(engines.fast_record().final_length, static_cast<int64_t>(watch.terms.back().size()));
 
-    std::copy_n("SKKa", 5, engine.term(4));
-    const run_record next = engine.reduce(capacity, 4, std::nullopt, nullptr);
+    const run_record next = engine.reduce(capacity, "SKKa", std::nullopt, nullptr);
     EXPECT_EQ(next.stop, stop_reason::done);
     ASSERT_NE(next.final_term, nullptr);
     EXPECT_EQ(std::string(next.final_term), "a");
@@ -340,11 +338,11 @@ TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
     fast_engine engine;
     engine.set_cell_budget(cell_store::chunk_bytes);
     EXPECT_THROW(
-        reduce_text(engine, level_text(8000), level_peak_length(8000) + 1, std::nullopt, nullptr),
+        engine.reduce(level_peak_length(8000) + 1, level_text(8000), std::nullopt, nullptr),
         std::bad_alloc);
     EXPECT_EQ(engine.live_cells(), 0);
     const run_record rec =
-        reduce_text(engine, level_text(1000), level_peak_length(1000) + 1, std::nullopt, nullptr);
+        engine.reduce(level_peak_length(1000) + 1, level_text(1000), std::nullopt, nullptr);
     EXPECT_EQ(check_level_run(rec, 1000), "");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engines/fast_engine.h"
+#include "level_runs.h"
 #include "measure/builtin_term.h"
 #include "platform/machine.h"
 #include "reduz_process.h"
@@ -15,8 +16,7 @@ namespace {
 TEST(FastFullRun, TenThousandLevels) {
     constexpr int64_t capacity = 2000000000;
     fast_engine engine;
-    const int32_t length = write_level(engine.term(level_length(10000)), 10000);
-    const run_record rec = engine.reduce(capacity, length, std::nullopt, nullptr);
+    const run_record rec = engine.reduce(capacity, level_text(10000), std::nullopt, nullptr);
     EXPECT_EQ(rec.stop, stop_reason::done);
     EXPECT_EQ(rec.steps, 109999);
     EXPECT_EQ(rec.peak_length, 1550125012);
@@ -62,11 +62,11 @@ TEST(FastFullRun, TheLargestCountedLevel) {
 
 // A term of 2^30 - 1 bytes, once refused for its cells (32 bytes for each
 // byte but the ')'), is held as its text and one cell, and runs where the
-// machine has three times its bytes to spare: the reader's copy, which may
-// be twice as long as it grows, and the engine's.
+// machine has its bytes to spare and a MiB: the engine reads the reader's
+// text in place.
 TEST(FastFullRun, ATermOfAGigabyteIsHeldAsItsText) {
     const int64_t length = (int64_t{1} << 30) - 1;
-    if (3 * length + 64 > this_machine().memory_to_be_had())
+    if (length + (int64_t{1} << 20) > this_machine().memory_to_be_had())
         GTEST_SKIP() << "this machine has not the memory";
     const std::string term = "Ka(" + std::string(static_cast<size_t>(length - 4), 'b') + ")";
     const process_result r =

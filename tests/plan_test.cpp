@@ -57,8 +57,10 @@ const refusal_case refusal_cases[] = {
      [](const machine& host) {
          return replicas_refusal(plan_of(engine_kind::copy, 1000, 40), host);
      },
-     "40 copies touch " + std::to_string(40 * copy_need) + " bytes, " + std::to_string(copy_need) +
-         " each, and 1073741824 bytes of memory are available"},
+     "40 copies touch " + std::to_string(40 * copy_need + level_length(1000) + 1) + " bytes, " +
+         std::to_string(copy_need) +
+         " each beside the 31000 bytes of the text they share, and 1073741824 bytes of memory "
+         "are available"},
     {"FastRunPastTheMemory",
      [](const machine& host) { return memory_refusal(plan_of(engine_kind::fast, 30000000), host); },
      // 9n + 4 cells at the peak and 12 a step makes, 32 bytes each; 31n

@@ -30,7 +30,8 @@ nlohmann::ordered_json workload_object(const run_plan& plan) {
         object["level"] = *level;
     } else {
         char hex[17];
-        std::snprintf(hex, sizeof hex, "%016" PRIx64, fnv1a_64(std::get<std::string>(plan.term)));
+        std::snprintf(hex, sizeof hex, "%016" PRIx64,
+                      fnv1a_64(std::get<term_text>(plan.term).view()));
         object["term_hash"] = hex;
     }
     return object;

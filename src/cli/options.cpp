@@ -623,7 +623,7 @@ parsed_command_line parse_options(int argc, char** argv) {
     options.source = chosen_source(app);
     if (options.source == term_source::level) plan.term = family_level{values.level};
     if (options.source == term_source::text) plan.term = values.term;
-    if (options.source == term_source::file) plan.term = std::string();
+    if (options.source == term_source::file) plan.term = term_text();
     plan.engine = *engine_named(values.engine);
     if (app.count("--max-steps") > 0) plan.max_steps = values.max_steps;
     if (app.count("--copies") > 0) plan.replicas = *parse_replicas(values.replicas);

@@ -1,6 +1,8 @@
 #include "term_input.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,61 +18,73 @@
 #include "measure/builtin_term.h"
 #include "measure/plan.h"
 #include "platform/machine.h"
+#include "platform/mapped_buffer.h"
 #include "rewriting/quoted.h"
 #include "rewriting/term_check.h"
 
 namespace {
 
-// Bytes read at a time, into the term itself.
-constexpr size_t read_chunk = size_t{1} << 16;
+// Bytes read at a time, each read's checked while they are in the cache.
+constexpr size_t read_chunk = size_t{1} << 18;
 
 // The bytes of the file at path ("-": standard input), but no more than
-// limit bytes, so that a huge file is not read whole only to be refused; a
-// NUL byte is refused as soon as it is read, and so is a term whose bytes so
-// far, with more to follow, need more of `holder` (when there is one) than
-// the `memory` the run can have, counted with the bytes read themselves:
-// twice their length as the string that holds them grows.
-std::string read_file(const std::string& path, size_t limit, const engine_traits* holder,
-                      int64_t memory) {
+// limit bytes, so that a huge file is not read whole only to be refused.
+// They are read straight into memory of their own, mapped with huge pages
+// and never filled first: a file whose size is known into room of that size
+// and a byte, any other into room that grows as it is read. A NUL byte is
+// refused as soon as it is read. When there is a `holder`, the room is never
+// more than the `memory` the run can have, and a term that more bytes follow
+// once it is full is refused with its need: what holder holds before the
+// first step, and the bytes so far with a page more for the next one.
+term_text read_file(const std::string& path, size_t limit, const engine_traits* holder,
+                    int64_t memory) {
     const bool from_stdin = path == "-";
-    std::FILE* in = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (in == nullptr)
+    const int in = from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         throw cli_error(exit_bad_input,
                         "cannot read " + quoted(path) + ": " + std::strerror(errno));
-    const auto refuse = [&](const std::string& refusal) {
-        if (!from_stdin) std::fclose(in);
+    const auto fail = [&](const std::string& refusal) {
+        if (!from_stdin) close(in);
         throw cli_error(exit_bad_input, refusal);
     };
-    // A file whose size is known is read into room of that size, taken at
-    // once rather than grown a chunk at a time and copied as it grows.
-    std::string bytes;
-    if (struct stat status; fstat(fileno(in), &status) == 0 && S_ISREG(status.st_mode))
-        bytes.reserve(std::min(static_cast<size_t>(status.st_size), limit) + read_chunk);
-    size_t n = 0;
-    do {
-        const size_t start = bytes.size();
-        bytes.resize(start + read_chunk);
-        n = std::fread(bytes.data() + start, 1, read_chunk, in);
-        bytes.resize(start + n);
-        const size_t nul = bytes.find('\0', start);
-        if (nul != std::string::npos)
-            refuse("NUL byte in the term at offset " + std::to_string(nul));
-        // With a byte more to come, every byte read is the term's, line end
-        // or not; a term past the capacity is refused for that.
-        if (holder != nullptr && bytes.size() <= limit) {
-            const int64_t read = static_cast<int64_t>(bytes.size());
-            const int64_t need = holder->holds->initial(read) + 2 * read;
-            if (need > memory && std::getc(in) != EOF)
-                refuse(initial_need_refusal(*holder, need, true, memory));
+    const size_t page = static_cast<size_t>(page_bytes());
+    const size_t most =
+        holder == nullptr
+            ? limit
+            : std::min(
+                  limit,
+                  std::max(static_cast<size_t>(std::max<int64_t>(memory, 0)) / page * page, page));
+    size_t room = std::min(read_chunk, most);
+    if (struct stat status; fstat(in, &status) == 0 && S_ISREG(status.st_mode))
+        room = std::min(static_cast<size_t>(status.st_size) + 1, most);
+    auto bytes = std::make_unique<mapped_buffer>(static_cast<int64_t>(room));
+    size_t size = 0;
+    for (;;) {
+        if (size == room && room < most) {
+            room = std::min(2 * room, most);
+            bytes->grow(static_cast<int64_t>(room));
         }
-    } while (n > 0 && bytes.size() <= limit);
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    if (!from_stdin) std::fclose(in);
-    if (failed)
-        throw cli_error(exit_bad_input,
-                        "cannot read " + quoted(path) + ": " + std::strerror(error));
-    return bytes;
+        if (size == limit) break;
+        // Room full below the limit: one byte more tells whether the term
+        // needs more than the memory.
+        char next;
+        const bool full = size == room;
+        const ssize_t n = read(in, full ? &next : bytes->data() + size,
+                               full ? 1 : std::min(room - size, read_chunk));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("cannot read " + quoted(path) + ": " + std::strerror(errno));
+        if (n == 0) break;
+        if (full) {
+            const size_t need = static_cast<size_t>(holder->holds->initial) + size + page;
+            fail(initial_need_refusal(*holder, static_cast<int64_t>(need), memory));
+        }
+        if (const void* nul = std::memchr(bytes->data() + size, '\0', static_cast<size_t>(n)))
+            fail("NUL byte in the term at offset " +
+                 std::to_string(static_cast<const char*>(nul) - bytes->data()));
+        size += static_cast<size_t>(n);
+    }
+    if (!from_stdin) close(in);
+    return term_text(std::move(bytes), static_cast<int64_t>(size));
 }
 
 void refuse_fault(const std::optional<std::string>& fault) {
@@ -126,21 +140,23 @@ void load_term(cli_options& options) {
         case term_source::level:
             refuse_fault(term_fit_fault(plan.engine, level_length(*level_of(plan)), plan.capacity));
             return;
-        case term_source::text:
-            refuse_text(plan, std::get<std::string>(plan.term));
-            warn_of_unlikely_atoms(std::get<std::string>(plan.term));
+        case term_source::text: {
+            const std::string_view text = std::get<term_text>(plan.term).view();
+            refuse_text(plan, text);
+            warn_of_unlikely_atoms(text);
             return;
+        }
         case term_source::file: {
             // Two bytes over the capacity still tell a term that is too long,
             // whatever line end it has.
             const engine_traits* holder = engine_holding_memory(plan);
-            std::string bytes =
+            const term_text read =
                 read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2, holder,
                           holder == nullptr ? 0 : this_machine().memory_to_be_had());
-            bytes.resize(without_line_end(bytes).size());
-            refuse_text(plan, bytes);
-            warn_of_unlikely_atoms(bytes);
-            plan.term = std::move(bytes);
+            const std::string_view text = without_line_end(read.view());
+            refuse_text(plan, text);
+            warn_of_unlikely_atoms(text);
+            plan.term = term_text(read, static_cast<int64_t>(text.size()));
             return;
         }
     }

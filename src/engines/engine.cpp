@@ -15,13 +15,15 @@ class copy_reducer final : public reducer {
     copy_reducer(int64_t capacity, buffer_home home)
         : reducer(capacity), buffers_(capacity, copy_buffer_count, home) {}
 
-    char* term(int64_t) override { return buffers_[0]; }
-
-    // The copy engine's capacity is held to largest_copy_capacity, within 32 bits.
-    run_record run(int64_t length, std::optional<int64_t> max_steps,
+    // The copy engine's capacity is held to largest_copy_capacity, within
+    // 32 bits. The term is copied in by memcpy, not by the kernels, whose
+    // calls a record of the run counts as the run's.
+    run_record run(std::string_view initial, std::optional<int64_t> max_steps,
                    const step_observer* observer) override {
+        std::memcpy(buffers_[0], initial.data(), initial.size());
+        buffers_[0][initial.size()] = '\0';
         return reduce_term(buffers_[0], buffers_[1], static_cast<int32_t>(capacity()),
-                           static_cast<int32_t>(length), max_steps, observer);
+                           static_cast<int32_t>(initial.size()), max_steps, observer);
     }
 
     void touch(int64_t bytes) const override {
@@ -37,19 +39,16 @@ class copy_reducer final : public reducer {
     term_buffers buffers_;
 };
 
-// Its cells are touched as they are made, and its text holds the initial
-// term, written before the start.
+// Its cells are touched as they are made.
 class fast_reducer final : public reducer {
   public:
     fast_reducer(int64_t capacity, int64_t memory_budget) : reducer(capacity) {
         engine_.set_cell_budget(memory_budget);
     }
 
-    char* term(int64_t length) override { return engine_.term(length); }
-
-    run_record run(int64_t length, std::optional<int64_t> max_steps,
+    run_record run(std::string_view initial, std::optional<int64_t> max_steps,
                    const step_observer* observer) override {
-        return engine_.reduce(capacity(), length, max_steps, observer);
+        return engine_.reduce(capacity(), initial, max_steps, observer);
     }
 
     void touch(int64_t) const override {}
@@ -67,21 +66,20 @@ class fast_reducer final : public reducer {
     fast_engine engine_;
 };
 
-// The initial term's text and its NUL, held for the run, and the one cell of
-// the slice that holds it; at the peak, the cells then and those a step
-// makes, and the final term's text and its NUL beside the initial one. Any
-// term of the capacity: each cell alive holds a byte of the term at least,
-// and each of the two texts is at most the capacity.
+// The one cell of the slice that holds the initial term; at the peak, the
+// cells then and those a step makes, and the final term's text and its NUL.
+// Any term of the capacity: each cell alive holds a byte of the term at
+// least, and the final text is at most the capacity.
 constexpr int64_t cell_bytes = sizeof(cell);
 constexpr held_memory fast_memory = {
-    .initial = [](int64_t length) -> int64_t { return length + 1 + cell_bytes; },
-    .at_peak = [](int64_t peak_cells, int64_t length, int64_t final_length) -> int64_t {
-        return (peak_cells + largest_step_cells) * cell_bytes + length + 1 + final_length + 1;
+    .initial = cell_bytes,
+    .at_peak = [](int64_t peak_cells, int64_t final_length) -> int64_t {
+        return (peak_cells + largest_step_cells) * cell_bytes + final_length + 1;
     },
     .of_capacity = [](int64_t capacity) -> int64_t {
         const int64_t cells = capacity - 1;
-        if (cells > (INT64_MAX - 2 * capacity) / cell_bytes) return INT64_MAX;
-        return cells * cell_bytes + 2 * capacity;
+        if (cells > (INT64_MAX - capacity) / cell_bytes) return INT64_MAX;
+        return cells * cell_bytes + capacity;
     },
 };
 

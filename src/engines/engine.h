@@ -22,14 +22,15 @@ inline constexpr engine_kind default_engine = engine_kind::copy;
 
 class reducer;
 
-// What an engine holds beyond its term buffers, with the bounds a plan can
-// know before the run: the fast engine's cells and its text.
+// What an engine holds beyond its term buffers and the initial term's text,
+// which it reads where the plan holds it, with the bounds a plan can know
+// before the run: the fast engine's cells and its written text.
 struct held_memory {
-    // Before the first step, for a term of `length` bytes.
-    int64_t (*initial)(int64_t length);
-    // At the peak of a run that peaks at `peak_cells` cells, from a term of
-    // `length` bytes to a final term of `final_length` bytes.
-    int64_t (*at_peak)(int64_t peak_cells, int64_t length, int64_t final_length);
+    // Before the first step.
+    int64_t initial;
+    // At the peak of a run that peaks at `peak_cells` cells, to a final term
+    // of `final_length` bytes.
+    int64_t (*at_peak)(int64_t peak_cells, int64_t final_length);
     // A bound for any run at the capacity, known before the term is read;
     // INT64_MAX where it passes 2^63 - 1.
     int64_t (*of_capacity)(int64_t capacity);
@@ -82,13 +83,11 @@ class reducer {
 
     int64_t capacity() const { return capacity_; }
 
-    // Where the initial term of `length` bytes goes, with its NUL, before a
-    // run; throws std::bad_alloc when the engine cannot hold it.
-    virtual char* term(int64_t length) = 0;
-
-    // Reduces the term of `length` bytes at term(length); the record names
-    // where the final term is left.
-    virtual run_record run(int64_t length, std::optional<int64_t> max_steps,
+    // Reduces `initial`, which stays where it is, unchanged, until the run
+    // ends: the copy engine copies it into its first buffer, which it
+    // rewrites; the fast engine reads it in place. The record names where
+    // the final term is left.
+    virtual run_record run(std::string_view initial, std::optional<int64_t> max_steps,
                            const step_observer* observer) = 0;
 
     // Commits the first `bytes` of every buffer by writing them; an engine

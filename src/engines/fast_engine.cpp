@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <iterator>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -297,14 +296,9 @@ static_assert((1 + largest_step_cells * largest_counted_steps) *
 
 }  // namespace
 
-char* fast_engine::term(int64_t length) {
-    char* room = initial_.room(length + 1);
-    if (room == nullptr) throw std::bad_alloc();
-    return room;
-}
-
-run_record fast_engine::reduce(int64_t capacity, int64_t length, std::optional<int64_t> max_steps,
-                               const step_observer* observer) {
+run_record fast_engine::reduce(int64_t capacity, std::string_view term,
+                               std::optional<int64_t> max_steps, const step_observer* observer) {
+    int64_t length = static_cast<int64_t>(term.size());
     run_record rec = open_record(length);
     const int64_t made_before = store_.made_cells();
     const int64_t step_limit = counted_step_limit(max_steps);
@@ -321,7 +315,7 @@ run_record fast_engine::reduce(int64_t capacity, int64_t length, std::optional<i
         return true;
     };
     try {
-        if (length > 0) segments_.push_back(store_.make_slice(initial_.data(), length, nullptr));
+        if (length > 0) segments_.push_back(store_.make_slice(term.data(), length, nullptr));
         for (;;) {
             if (length <= 1) {
                 rec.stop = stop_reason::done;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "cell_store.h"
@@ -80,18 +81,14 @@ class fast_engine {
     // and kept; a shorter one is scanned each time a step takes it out.
     static constexpr int64_t near_group_bytes = 32;
 
-    // Room for the initial term of `length` bytes and its NUL, kept by the
-    // engine for the run; throws std::bad_alloc when it cannot be had.
-    char* term(int64_t length);
-
-    // Reduces the term of `length` bytes at term(length), whose texts are
-    // each at most capacity - 1 bytes long, and leaves the final term and its
-    // NUL in the engine's own text, which is as long as the longest text
-    // written: the observer's, the final term. The initial term is read as
-    // one slice, and stays where it is until the run ends. A text that
-    // cannot be had (text_buffer::room) stops the run for memory when the
-    // observer asks for it, and leaves final_term null.
-    run_record reduce(int64_t capacity, int64_t length, std::optional<int64_t> max_steps,
+    // Reduces `term`, whose texts are each at most capacity - 1 bytes long,
+    // and leaves the final term and its NUL in the engine's own text, which
+    // is as long as the longest text written: the observer's, the final
+    // term. The initial term is read as one slice, where it is: it must stay
+    // there, unchanged, until the run ends. A text that cannot be had
+    // (text_buffer::room) stops the run for memory when the observer asks
+    // for it, and leaves final_term null.
+    run_record reduce(int64_t capacity, std::string_view term, std::optional<int64_t> max_steps,
                       const step_observer* observer);
 
     // The most bytes of cells the engine maps; a run that would need more
@@ -136,8 +133,6 @@ class fast_engine {
     };
     std::vector<far_group> far_groups_;
     std::vector<const char*> opens_;
-    // The initial term, which the slices point into until the run ends, and
-    // the texts written: the observer's and the final term.
-    text_buffer initial_;
+    // The texts written: the observer's and the final term.
     text_buffer text_;
 };

@@ -131,10 +131,9 @@ call_record record_calls(reducer& engine, const run_plan& plan, int64_t memory_a
             static_cast<step_marks*>(context)->after_step(head, length);
         },
         &marks, false};
-    char* const term = engine.term(initial_length(plan));
-    const int64_t length = put_initial_term(plan, term);
+    const initial_text initial(plan);
     const recording_in_use set(record, engine);
-    engine.run(length, plan.max_steps, &observer);
+    engine.run(initial.view(), plan.max_steps, &observer);
     // Each step's scans first, as the scan replay makes them: a rule writes
     // into the other buffer, which its scans do not read, and an unwrapping
     // scans its group before its bytes move.

@@ -66,7 +66,7 @@ void measurer::settle(reducer& engine, const run_plan& plan) const {
 
 void measurer::run_untimed(reducer& engine, const run_plan& plan,
                            std::optional<int64_t> max_steps) {
-    engine.run(put_initial_term(plan, engine.term(initial_length(plan))), max_steps, nullptr);
+    engine.run(initial_text(plan).view(), max_steps, nullptr);
 }
 
 measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher,
@@ -85,16 +85,16 @@ measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher,
             static_cast<run_watcher*>(context)->after_step(step, head, term, length);
         },
         watcher, watcher != nullptr && watcher->reads_text()};
+    const initial_text initial(plan);
     measurement m;
     m.records.resize(1);
     for (int r = 0; r < plan.repeat; r++) {
         // Every run is checked: the first that fails is the one reported.
         if (r > 0 && !check_set(plan, m.records).failure.empty()) break;
-        char* const term = engine.term(initial_length(plan));
-        const int64_t length = put_initial_term(plan, term);
-        if (watcher != nullptr) watcher->before_run(term, length);
+        const std::string_view term = initial.view();
+        if (watcher != nullptr) watcher->before_run(term.data(), static_cast<int64_t>(term.size()));
         const run_start started = one_run_of_the_process ? process_start() : start_now();
-        m.records[0] = engine.run(length, plan.max_steps, watcher == nullptr ? nullptr : &observer);
+        m.records[0] = engine.run(term, plan.max_steps, watcher == nullptr ? nullptr : &observer);
         m.times.seconds.push_back(seconds_since(started.moment));
         if (r == 0) m.date = started.date;
         if (watcher != nullptr) watcher->after_run(m.records[0]);
@@ -105,6 +105,7 @@ measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher,
 }
 
 measurement measurer::measure_replicas(const run_plan& plan, run_watcher* watcher) {
+    const initial_text initial(plan);
     measurement m;
     m.records.resize(cpus_.size());
     for (int r = 0; r < plan.repeat; r++) {
@@ -115,10 +116,9 @@ measurement measurer::measure_replicas(const run_plan& plan, run_watcher* watche
             [&](int k) {
                 // Each replica settles before the start, on its own CPU.
                 if (r == 0) settle(*reducers_[k], plan);
-                put_initial_term(plan, reducers_[k]->term(initial_length(plan)));
             },
             [&](int k) {
-                m.records[k] = reducers_[k]->run(initial_length(plan), plan.max_steps, nullptr);
+                m.records[k] = reducers_[k]->run(initial.view(), plan.max_steps, nullptr);
             });
         committed_ = true;
         if (r == 0) m.date = set.date;

@@ -1,7 +1,6 @@
 #include "plan.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/machine.h"
 
@@ -24,15 +23,17 @@ run_plan plan_of_level(const run_plan& plan, int level) {
 
 int64_t initial_length(const run_plan& plan) {
     if (const std::optional<int> level = level_of(plan)) return level_length(*level);
-    return static_cast<int64_t>(std::get<std::string>(plan.term).size());
+    return std::get<term_text>(plan.term).size();
 }
 
-int64_t put_initial_term(const run_plan& plan, char* buffer) {
-    if (const std::optional<int> level = level_of(plan)) return write_level(buffer, *level);
-    const std::string& text = std::get<std::string>(plan.term);
-    std::memcpy(buffer, text.data(), text.size());
-    buffer[text.size()] = '\0';
-    return static_cast<int64_t>(text.size());
+initial_text::initial_text(const run_plan& plan) {
+    if (const std::optional<int> level = level_of(plan)) {
+        written_.resize(static_cast<size_t>(level_length(*level)) + 1);
+        written_.resize(static_cast<size_t>(write_level(written_.data(), *level)));
+        view_ = written_;
+    } else {
+        view_ = std::get<term_text>(plan.term).view();
+    }
 }
 
 namespace {
@@ -50,14 +51,18 @@ int64_t touched_bytes(const run_plan& plan) {
     return n ? level_peak_length(*n) + 1 : plan.capacity;
 }
 
+int64_t shared_text_bytes(const run_plan& plan) {
+    const std::optional<int> n = largest_level_of(plan);
+    return n ? level_length(*n) + 1 : plan.capacity;
+}
+
 int64_t memory_need(const run_plan& plan, engine_kind engine) {
     const engine_traits& traits = traits_of(engine);
     const int64_t buffers = traits.buffers * touched_bytes(plan);
     if (traits.holds == nullptr) return buffers;
     const std::optional<int> n = largest_level_of(plan);
-    const int64_t held =
-        n ? traits.holds->at_peak(level_peak_cells(*n), level_length(*n), level_final_length(*n))
-          : traits.holds->of_capacity(plan.capacity);
+    const int64_t held = n ? traits.holds->at_peak(level_peak_cells(*n), level_final_length(*n))
+                           : traits.holds->of_capacity(plan.capacity);
     int64_t need;
     return __builtin_add_overflow(buffers, held, &need) ? INT64_MAX : need;
 }
@@ -70,11 +75,9 @@ const engine_traits* engine_holding_memory(const run_plan& plan) {
     return nullptr;
 }
 
-std::string initial_need_refusal(const engine_traits& holder, int64_t need, bool more,
-                                 int64_t memory) {
-    return std::string("the ") + holder.name + " engine's initial term needs " +
-           (more ? "more than " : "") + std::to_string(need) +
-           " bytes (its cells and its text), and " + std::to_string(memory) +
+std::string initial_need_refusal(const engine_traits& holder, int64_t need, int64_t memory) {
+    return std::string("the ") + holder.name + " engine's initial term needs more than " +
+           std::to_string(need) + " bytes (its text and its cell), and " + std::to_string(memory) +
            " bytes of memory are available";
 }
 
@@ -94,15 +97,8 @@ std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity
 
 std::optional<std::string> memory_refusal(const run_plan& plan, const machine& host) {
     const engine_traits* holder = engine_holding_memory(plan);
-    if (holder == nullptr) return std::nullopt;
-    if (!largest_level_of(plan)) {
-        const std::string& text = std::get<std::string>(plan.term);
-        const int64_t need = holder->holds->initial(static_cast<int64_t>(text.size()));
-        const int64_t memory = host.memory_to_be_had();
-        if (need <= memory) return std::nullopt;
-        return initial_need_refusal(*holder, need, false, memory);
-    }
-    const int64_t need = memory_need(plan, holder->kind);
+    if (holder == nullptr || !largest_level_of(plan)) return std::nullopt;
+    const int64_t need = memory_need(plan, holder->kind) + shared_text_bytes(plan);
     const int64_t memory = host.physical_memory_bytes();
     if (need <= memory) return std::nullopt;
     return std::string("the ") + holder->name + " engine's run needs " + std::to_string(need) +
@@ -115,11 +111,14 @@ std::optional<std::string> replicas_refusal(const run_plan& plan, const machine&
     if (!plan.replicas) return std::nullopt;
     const int replicas = *plan.replicas;
     const int64_t each = memory_need(plan, plan.engine);
+    const int64_t shared = shared_text_bytes(plan);
     const int64_t memory = host.memory_to_be_had();
-    if (each <= memory / replicas) return std::nullopt;
+    if (shared <= memory && each <= (memory - shared) / replicas) return std::nullopt;
+    const bool past_63_bits = each > (INT64_MAX - shared) / replicas;
     return std::to_string(replicas) + " copies touch " +
-           (each > INT64_MAX / replicas ? "more than 2^63 - 1" : std::to_string(replicas * each)) +
+           (past_63_bits ? "more than 2^63 - 1" : std::to_string(replicas * each + shared)) +
            " bytes, " +
            (each == INT64_MAX ? "each more than 2^63 - 1" : std::to_string(each) + " each") +
-           ", and " + std::to_string(memory) + " bytes of memory are available";
+           " beside the " + std::to_string(shared) + " bytes of the text they share, and " +
+           std::to_string(memory) + " bytes of memory are available";
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engines/engine.h"
 #include "engines/loop.h"
 #include "platform/machine.h"
+#include "term_text.h"
 
 // The run of T(level) of the built-in family.
 struct family_level {
@@ -22,7 +24,7 @@ struct family_level {
 
 // What a plan reduces: T(level), or a term given as its bytes, balanced, that
 // fits the capacity with its NUL.
-using plan_term = std::variant<family_level, std::string>;
+using plan_term = std::variant<family_level, term_text>;
 
 struct run_plan {
     plan_term term = family_level{builtin_level};
@@ -54,45 +56,62 @@ run_plan plan_of_level(const run_plan& plan, int level);
 // The length of the plan's initial term.
 int64_t initial_length(const run_plan& plan);
 
-// Writes the plan's initial term and its NUL at the start of buffer, which
-// holds the plan's capacity; returns its length.
-int64_t put_initial_term(const run_plan& plan, char* buffer);
+// The plan's initial term as the text its runs take: a term given as bytes
+// where the plan holds it, T(n) written once.
+class initial_text {
+  public:
+    explicit initial_text(const run_plan& plan);
+    initial_text(const initial_text&) = delete;
+    initial_text& operator=(const initial_text&) = delete;
+
+    std::string_view view() const { return view_; }
+
+  private:
+    std::string written_;
+    std::string_view view_;
+};
 
 // The bytes that each buffer of a run of the plan touches: the longest term
 // and its NUL of the run of T(n), whatever its step limit, for its level or
 // its sweep's largest; the whole capacity for a term given as bytes.
 int64_t touched_bytes(const run_plan& plan);
 
-// The memory that one run of the plan with `engine` touches, or a bound on
-// it: its buffers (touched_bytes each) and what it holds beside them
-// (held_memory). For T(n), its level or its sweep's largest, the cells at
-// the peak are known (level_peak_cells); for a term given as bytes, only
-// the capacity bounds them. INT64_MAX when it passes 2^63 - 1.
+// The bytes of the initial term's text, which all the plan's runs and their
+// copies share: T(n)'s, its level or its sweep's largest, with its NUL; for
+// a term given as bytes, its bound, the capacity.
+int64_t shared_text_bytes(const run_plan& plan);
+
+// The memory that one run of the plan with `engine` touches beside the
+// shared text, or a bound on it: its buffers (touched_bytes each) and what
+// it holds beside them (held_memory). For T(n), its level or its sweep's
+// largest, the cells at the peak are known (level_peak_cells); for a term
+// given as bytes, only the capacity bounds them. INT64_MAX when it passes
+// 2^63 - 1.
 int64_t memory_need(const run_plan& plan, engine_kind engine);
 
 // The engine among the plan's runs (its own, and --verify's) that holds
 // memory beyond its buffers, growing with the term; null when none does.
 const engine_traits* engine_holding_memory(const run_plan& plan);
 
-// The refusal of a term given as bytes whose initial need for `holder`
-// (that of its bytes so far, when `more` bytes follow them) passes the
-// `memory` the run can have.
-std::string initial_need_refusal(const engine_traits& holder, int64_t need, bool more,
-                                 int64_t memory);
+// The refusal of a term given as bytes whose bytes so far, with more to
+// follow, and what `holder` holds beside them before the first step, `need`
+// bytes in all, pass the `memory` the run can have.
+std::string initial_need_refusal(const engine_traits& holder, int64_t need, int64_t memory);
 
 // Why the engine cannot take the capacity: above what its positions and its
 // record reach, or, for the copy engine, buffers beyond the machine's memory.
 std::optional<std::string> capacity_refusal(engine_kind engine, int64_t capacity,
                                             const machine& host = this_machine());
 
-// Why the plan's single run cannot start: the fast engine's run, with
-// --verify the other engine's too, would need more than it can have: for
-// T(n), its cells at the peak and its text, more than the machine's memory;
-// for a term, its initial term's cells and text, more than memory_to_be_had.
+// Why the plan's single run of T(n) cannot start: the fast engine's run,
+// with --verify the other engine's too, would need more than the machine's
+// memory: its cells at the peak and the texts (memory_need and the shared
+// text). A term given as bytes was weighed as it was read.
 std::optional<std::string> memory_refusal(const run_plan& plan,
                                           const machine& host = this_machine());
 
 // Why the plan's replicas cannot run: they would touch more memory than can
-// be had (memory_need each, against memory_to_be_had).
+// be had (memory_need each and the shared text once, against
+// memory_to_be_had).
 std::optional<std::string> replicas_refusal(const run_plan& plan,
                                             const machine& host = this_machine());

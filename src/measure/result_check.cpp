@@ -148,8 +148,8 @@ std::string other_engine_failure(const run_plan& plan, const run_record& rec) {
     if (rec.final_term != nullptr) timed.final_term = final_term.data();
     const std::unique_ptr<reducer> reference_engine =
         make_reducer(other, plan.capacity, buffer_home::process, this_machine().memory_to_be_had());
-    const int64_t length = put_initial_term(plan, reference_engine->term(initial_length(plan)));
-    const run_record reference = reference_engine->run(length, plan.max_steps, nullptr);
+    const run_record reference =
+        reference_engine->run(initial_text(plan).view(), plan.max_steps, nullptr);
     const std::string failure = check_same_run(timed, reference);
     if (failure.empty()) return failure;
     return "the " + std::string(engine_name(plan.engine)) + " engine's run against the " +

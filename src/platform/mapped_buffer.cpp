@@ -1,6 +1,7 @@
 #include "mapped_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -27,6 +28,22 @@ mapped_buffer::mapped_buffer(int64_t size) : mapped_bytes_(round_up(static_cast<
     data_ = reserved_start + before;
     if (before > 0) munmap(reserved_start, before);
     munmap(data_ + mapped_bytes_, huge_page - before);
+    ask_for_huge_pages(data_, static_cast<int64_t>(mapped_bytes_));
+}
+
+int64_t page_bytes() {
+    static const int64_t page = sysconf(_SC_PAGESIZE);
+    return page;
+}
+
+void mapped_buffer::grow(int64_t size) {
+    const size_t page = static_cast<size_t>(page_bytes());
+    const size_t bytes = (static_cast<size_t>(size) + page - 1) / page * page;
+    if (bytes <= mapped_bytes_) return;
+    void* moved = mremap(data_, mapped_bytes_, bytes, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(moved);
+    mapped_bytes_ = bytes;
     ask_for_huge_pages(data_, static_cast<int64_t>(mapped_bytes_));
 }
 

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The system's page, in which a buffer grows.
+int64_t page_bytes();
+
 class mapped_buffer {
   public:
     // Throws std::bad_alloc when the system gives no such mapping.
@@ -16,7 +19,12 @@ class mapped_buffer {
 
     char* data() const { return data_; }
 
+    // Grows the buffer to `size` bytes rounded up to whole pages
+    // (page_bytes), keeping its bytes, which the system moves without
+    // copying them; throws std::bad_alloc when it cannot.
+    void grow(int64_t size);
+
   private:
     char* data_;
-    std::size_t mapped_bytes_;  // the size rounded up to whole huge pages
+    std::size_t mapped_bytes_;  // the size rounded up to whole huge pages, or pages once grown
 };

@@ -59,7 +59,7 @@ std::string engine_steps::compare(std::string_view term, int32_t capacity,
         reduce_term(current_.data(), other_.data(), capacity, length, max_steps, &copy_observer);
 
     const step_observer fast_observer{check_step, this};
-    fast_ = reduce_text(engine_, term, capacity, max_steps, &fast_observer);
+    fast_ = engine_.reduce(capacity, term, max_steps, &fast_observer);
 
     if (!difference_.empty()) return difference_;
     if (fast_steps_ != static_cast<int64_t>(kept_ends_.size()))

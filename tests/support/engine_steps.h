@@ -11,17 +11,6 @@
 #include "engines/fast_engine.h"
 #include "engines/loop.h"
 
-// The fast engine on a term given as text (balanced, with no NUL), as a
-// program runs it: the term put in the engine's own text and reduced there.
-inline run_record reduce_text(fast_engine& engine, std::string_view term, int64_t capacity,
-                              std::optional<int64_t> max_steps, const step_observer* observer) {
-    const int64_t length = static_cast<int64_t>(term.size());
-    char* const text = engine.term(length);
-    term.copy(text, term.size());
-    text[length] = '\0';
-    return engine.reduce(capacity, length, max_steps, observer);
-}
-
 class engine_steps {
   public:
     // Runs both engines on term (balanced, with no NUL) in buffers of

@@ -143,7 +143,7 @@ std::string reference_steps::compare(engine_kind engine, std::string_view term, 
         other_.assign(static_cast<size_t>(capacity), '\0');
         rec = reduce_term(current_.data(), other_.data(), capacity, length, max_steps, &observer);
     } else {
-        rec = reduce_text(fast_, term, capacity, max_steps, &observer);
+        rec = fast_.reduce(capacity, term, max_steps, &observer);
     }
     if (!difference_.empty()) return difference_;
     if (rec.initial_length != length) return figure("initial length", rec.initial_length, length);
