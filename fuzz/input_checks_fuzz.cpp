@@ -1,5 +1,5 @@
-// The checks of a term's input on arbitrary bytes: check_parentheses against
-// a plain reference, term_text_fault's verdict, and the line end that
+// The checks of a term's input on arbitrary bytes: survey_text against plain
+// references, term_text_fault's verdict, and the line end that
 // without_line_end drops.
 #include <cstdint>
 #include <cstdlib>
@@ -26,15 +26,29 @@ int32_t unbalanced_offset(std::string_view text) {
     return open.empty() ? -1 : open.front();
 }
 
+// The first blank, tab or byte past ASCII, a byte at a time.
+int64_t first_unlikely_atom(std::string_view text) {
+    for (size_t i = 0; i < text.size(); i++) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == ' ' || byte == '\t' || byte > 0x7f) return static_cast<int64_t>(i);
+    }
+    return -1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const int32_t offset = unbalanced_offset(text);
-    if (check_parentheses(text.data(), static_cast<int64_t>(size)) != offset) std::abort();
+    const text_survey survey = survey_text(text.data(), static_cast<int64_t>(size));
+    if (survey.unbalanced != offset) std::abort();
+    const size_t nul = text.find('\0');
+    if (survey.nul != (nul == std::string_view::npos ? -1 : static_cast<int64_t>(nul)))
+        std::abort();
+    if (survey.unlikely_atom != first_unlikely_atom(text)) std::abort();
 
-    const bool has_nul = text.find('\0') != std::string_view::npos;
-    if (term_text_fault(text).has_value() != (has_nul || offset >= 0)) std::abort();
+    if (term_text_fault(text, survey).has_value() != (nul != std::string_view::npos || offset >= 0))
+        std::abort();
 
     const std::string_view kept = without_line_end(text);
     const std::string_view dropped = text.substr(kept.size());

@@ -176,47 +176,63 @@ std::ostream& operator<<(std::ostream& out, const balance_case& c) {
     return out << '"' << c.term << '"';
 }
 
-class CheckParentheses : public testing::TestWithParam<balance_case> {};
+class SurveyText : public testing::TestWithParam<balance_case> {};
 
-TEST_P(CheckParentheses, NamesTheOffendingParenthesis) {
+TEST_P(SurveyText, NamesTheOffendingParenthesis) {
     const balance_case& c = GetParam();
-    EXPECT_EQ(check_parentheses(c.term, static_cast<int64_t>(std::string(c.term).size())),
+    EXPECT_EQ(survey_text(c.term, static_cast<int64_t>(std::string(c.term).size())).unbalanced,
               c.offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, CheckParentheses,
+INSTANTIATE_TEST_SUITE_P(Terms, SurveyText,
                          testing::Values(balance_case{"", -1}, balance_case{"K(a(bc))d", -1},
                                          balance_case{"()", -1}, balance_case{")", 0},
                                          balance_case{"Ka)b", 2}, balance_case{"(a))(", 3},
                                          balance_case{"K(a", 1}, balance_case{"(a)((b)(c", 3},
                                          balance_case{"((a)", 0}));
 
-// The offset one byte at a time, as the word-at-a-time check must find it.
-int64_t unbalanced_byte_by_byte(const std::string& text) {
+// What the survey finds, one byte at a time.
+text_survey survey_byte_by_byte(const std::string& text) {
+    text_survey found;
     int64_t depth = 0;
     int64_t last_top_open = -1;
     for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '(' && depth++ == 0) last_top_open = static_cast<int64_t>(i);
-        if (text[i] == ')' && depth-- == 0) return static_cast<int64_t>(i);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto at = static_cast<int64_t>(i);
+        if (byte == 0 && found.nul < 0) found.nul = at;
+        if ((byte == ' ' || byte == '\t' || byte > 0x7f) && found.unlikely_atom < 0)
+            found.unlikely_atom = at;
+        if (found.unbalanced >= 0) continue;
+        if (byte == '(' && depth++ == 0) last_top_open = at;
+        if (byte == ')' && depth-- == 0) found.unbalanced = at;
     }
-    return depth == 0 ? -1 : last_top_open;
+    if (found.unbalanced < 0 && depth != 0) found.unbalanced = last_top_open;
+    return found;
 }
 
-// Random texts, most of them unbalanced somewhere past the first words,
-// and some deep: the word-at-a-time check agrees with the byte-by-byte one.
-TEST(CheckParentheses, AgreesOnRandomTexts) {
+// Random texts over many blocks of 16 bytes, most of them unbalanced
+// somewhere past the first words, some deep, and some with a NUL, blanks,
+// tabs or bytes past ASCII anywhere: the survey agrees with the byte-by-byte
+// one.
+TEST(SurveyText, AgreesOnRandomTexts) {
     std::mt19937 random(20270102);
+    const std::string odd_bytes = {'\0', ' ', '\t', '\x80', '\xff'};
     for (int i = 0; i < 20000; i++) {
         const int opens_in_ten = std::uniform_int_distribution<int>(1, 4)(random);
+        const int odd_in_thousand = std::uniform_int_distribution<int>(0, 20)(random);
         std::string text;
         const int bytes = std::uniform_int_distribution<int>(0, 120)(random);
         for (int b = 0; b < bytes; b++) {
             const int pick = std::uniform_int_distribution<int>(0, 9)(random);
             text += pick < opens_in_ten ? '(' : pick < 2 * opens_in_ten ? ')' : 'a';
+            if (std::uniform_int_distribution<int>(0, 999)(random) < odd_in_thousand)
+                text.back() = odd_bytes[std::uniform_int_distribution<size_t>(0, 4)(random)];
         }
-        ASSERT_EQ(check_parentheses(text.data(), static_cast<int64_t>(text.size())),
-                  unbalanced_byte_by_byte(text))
-            << text;
+        const text_survey expected = survey_byte_by_byte(text);
+        const text_survey found = survey_text(text.data(), static_cast<int64_t>(text.size()));
+        ASSERT_EQ(found.unbalanced, expected.unbalanced) << text;
+        ASSERT_EQ(found.nul, expected.nul) << text;
+        ASSERT_EQ(found.unlikely_atom, expected.unlikely_atom) << text;
     }
 }
 

@@ -91,44 +91,24 @@ void refuse_fault(const std::optional<std::string>& fault) {
     if (fault) throw cli_error(exit_bad_input, *fault);
 }
 
-// The kind of a byte that does not look like an atom, or null for one that
-// does.
+// The kind of a byte that does not look like an atom.
 const char* unlikely_atom(unsigned char byte) {
     if (byte == ' ') return "a blank";
     if (byte == '\t') return "a tab";
-    if (byte > 0x7f) return "a byte past ASCII";
-    return nullptr;
-}
-
-// The first blank or tab is found by memchr, the first byte past ASCII a
-// block at a time: the whole of a large term is read at memory speed.
-void warn_of_unlikely_atoms(std::string_view term) {
-    constexpr size_t block = 64;
-    size_t first = term.size();
-    for (size_t start = 0; start < term.size(); start += block) {
-        const size_t end = std::min(start + block, term.size());
-        unsigned char high = 0;
-        for (size_t i = start; i < end; i++) high |= static_cast<unsigned char>(term[i]);
-        if (high > 0x7f) {
-            while (static_cast<unsigned char>(term[start]) <= 0x7f) start++;
-            first = start;
-            break;
-        }
-    }
-    for (const char blank : {' ', '\t'})
-        if (const void* at = std::memchr(term.data(), blank, first); at != nullptr)
-            first = static_cast<size_t>(static_cast<const char*>(at) - term.data());
-    if (first == term.size()) return;
-    report_warning(std::string("the term holds ") +
-                   unlikely_atom(static_cast<unsigned char>(term[first])) + " at offset " +
-                   std::to_string(first) + ": it is an atom, like any other byte");
+    return "a byte past ASCII";
 }
 
 // Refuses a text that does not fit the plan's capacity, holds a NUL or does
-// not balance.
-void refuse_text(const run_plan& plan, std::string_view text) {
+// not balance, and warns of its first unlikely atom: all found in one pass.
+void check_text(const run_plan& plan, std::string_view text) {
     refuse_fault(term_fit_fault(plan.engine, static_cast<int64_t>(text.size()), plan.capacity));
-    refuse_fault(term_text_fault(text));
+    const text_survey survey = survey_text(text.data(), static_cast<int64_t>(text.size()));
+    refuse_fault(term_text_fault(text, survey));
+    if (survey.unlikely_atom < 0) return;
+    const size_t first = static_cast<size_t>(survey.unlikely_atom);
+    report_warning(std::string("the term holds ") +
+                   unlikely_atom(static_cast<unsigned char>(text[first])) + " at offset " +
+                   std::to_string(first) + ": it is an atom, like any other byte");
 }
 
 }  // namespace
@@ -141,9 +121,7 @@ void load_term(cli_options& options) {
             refuse_fault(term_fit_fault(plan.engine, level_length(*level_of(plan)), plan.capacity));
             return;
         case term_source::text: {
-            const std::string_view text = std::get<term_text>(plan.term).view();
-            refuse_text(plan, text);
-            warn_of_unlikely_atoms(text);
+            check_text(plan, std::get<term_text>(plan.term).view());
             return;
         }
         case term_source::file: {
@@ -154,8 +132,7 @@ void load_term(cli_options& options) {
                 read_file(options.file_path, static_cast<size_t>(plan.capacity) + 2, holder,
                           holder == nullptr ? 0 : this_machine().memory_to_be_had());
             const std::string_view text = without_line_end(read.view());
-            refuse_text(plan, text);
-            warn_of_unlikely_atoms(text);
+            check_text(plan, text);
             plan.term = term_text(read, static_cast<int64_t>(text.size()));
             return;
         }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "kernels/dispatch.h"
 #include "term.h"
@@ -41,8 +42,8 @@ uint64_t depths_below(uint64_t changes, int64_t depth, int floor) {
 // The change of depth over the whole word.
 int64_t word_change(uint64_t changes) { return static_cast<int64_t>(changes >> 56) - 8; }
 
-// check_parentheses' answer for a text that does not balance, a byte at a
-// time.
+// survey_text's answer for the parentheses of a text that does not
+// balance, a byte at a time.
 int64_t first_unbalanced(const char* text, int64_t length) {
     int64_t depth = 0;
     int64_t last_top_open = -1;
@@ -56,6 +57,49 @@ int64_t first_unbalanced(const char* text, int64_t length) {
         }
     }
     return last_top_open;
+}
+
+// 16 bytes as one vector of signed bytes, the width every x86-64 CPU
+// compares at once; each comparison gives all ones in each byte that holds.
+using byte_block = signed char __attribute__((vector_size(16)));
+constexpr int64_t block_bytes = sizeof(byte_block);
+
+bool any_of(const byte_block& mask) {
+    uint64_t words[2];
+    std::memcpy(words, &mask, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
+// The block moved `Shift` bytes up, zeros below.
+template <int Shift, size_t... I>
+byte_block shifted_up(const byte_block& block, std::index_sequence<I...>) {
+    return __builtin_shufflevector(byte_block{}, block,
+                                   (static_cast<int>(I) < Shift ? 0 : 16 + I - Shift)...);
+}
+
+// The depth after each byte of the block less the depth before it: the
+// running sum of +1 for each '(' and -1 for each ')', in four shifts.
+byte_block running_depths(const byte_block& block) {
+    constexpr auto bytes = std::make_index_sequence<block_bytes>{};
+    byte_block sum = (block == ')') - (block == '(');
+    sum += shifted_up<1>(sum, bytes);
+    sum += shifted_up<2>(sum, bytes);
+    sum += shifted_up<4>(sum, bytes);
+    sum += shifted_up<8>(sum, bytes);
+    return sum;
+}
+
+bool is_unlikely_atom(char byte) {
+    return byte == ' ' || byte == '\t' || static_cast<unsigned char>(byte) > 0x7f;
+}
+
+// Notes the first NUL and the first unlikely atom among `length` bytes at
+// `offset`.
+void note_odd_bytes(const char* text, int64_t offset, int64_t length, text_survey* found) {
+    for (int64_t i = offset; i < offset + length; i++) {
+        if (text[i] == '\0' && found->nul < 0) found->nul = i;
+        if (is_unlikely_atom(text[i]) && found->unlikely_atom < 0) found->unlikely_atom = i;
+    }
 }
 
 }  // namespace
@@ -73,25 +117,33 @@ void acha_argumento(const char* text, int32_t* pos, int32_t length) {
     casa_parenteses(text, pos, length);
 }
 
-// The first unclosed '(' is the last one that opened at depth zero, since the
-// depth never came back to zero after it. A text that balances is checked a
-// word at a time; one that does not is then taken again byte by byte.
-int64_t check_parentheses(const char* text, int64_t length) {
+// The first unclosed '(' is the last one that opened at depth zero, since
+// the depth never came back to zero after it. A block with an odd byte, a
+// NUL or an unlikely atom while none is known, is taken again byte by byte;
+// the depth is followed until it goes below zero, and a text that does not
+// balance is taken again byte by byte.
+text_survey survey_text(const char* text, int64_t length) {
+    text_survey found;
     int64_t depth = 0;
     int64_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text + i, 8);
-        const uint64_t changes = depth_changes(word);
-        if (depth < 8 && depths_below(changes, depth, 0) != 0)
-            return first_unbalanced(text, length);
-        depth += word_change(changes);
+    for (; i + block_bytes <= length; i += block_bytes) {
+        byte_block block;
+        std::memcpy(&block, text + i, sizeof block);
+        byte_block odd = block == 0;
+        if (found.unlikely_atom < 0) odd |= (block == ' ') | (block == '\t') | (block < 0);
+        if (any_of(odd)) [[unlikely]]
+            note_odd_bytes(text, i, block_bytes, &found);
+        if (depth < 0) continue;
+        const byte_block depths = running_depths(block);
+        if (depth < block_bytes && any_of(depths < static_cast<signed char>(-depth))) [[unlikely]]
+            depth = -1;
+        else
+            depth += depths[block_bytes - 1];
     }
-    for (; i < length; i++) {
-        depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
-        if (depth < 0) return first_unbalanced(text, length);
-    }
-    return depth == 0 ? -1 : first_unbalanced(text, length);
+    note_odd_bytes(text, i, length - i, &found);
+    for (; i < length && depth >= 0; i++) depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+    if (depth != 0) found.unbalanced = first_unbalanced(text, length);
+    return found;
 }
 
 // The matching ')' is the first byte after which the depth is 0: a word

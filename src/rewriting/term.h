@@ -28,12 +28,18 @@ void acha_argumento(const char* text, int32_t* pos, int32_t length);
 // the term and its NUL. Returns the new length, length - 2.
 int32_t recebeParenteses(char* text, int32_t length);
 
-// Checks the parentheses of a term of length bytes in one pass. Returns -1
-// when they balance; otherwise the offset of the first ')' without its '(',
-// or, failing that, of the first '(' that is never closed. Its positions are
-// 64-bit: it checks the input of the fast engine too, whose terms may pass
-// 2^31 bytes.
-int64_t check_parentheses(const char* text, int64_t length);
+// What one pass over a term's text of length bytes finds, each an offset or
+// -1 for none: the first NUL; the first byte that does not look like an atom
+// (a blank, a tab, a byte past ASCII); and, for the parentheses, the first
+// ')' without its '(', or, failing that, the first '(' that is never closed.
+// Its positions are 64-bit: it checks the input of the fast engine too,
+// whose terms may pass 2^31 bytes. It takes 16 bytes at a time.
+struct text_survey {
+    int64_t nul = -1;
+    int64_t unlikely_atom = -1;
+    int64_t unbalanced = -1;
+};
+text_survey survey_text(const char* text, int64_t length);
 
 // The bytes of the group at `group`, its '(' to its matching ')', or 0 when
 // its ')' is not within the `bytes` bytes there. Its positions are 64-bit,

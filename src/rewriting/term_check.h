@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
-// Why text cannot be reduced: it holds a NUL or has unbalanced parentheses;
-// none when it can.
-std::optional<std::string> term_text_fault(std::string_view text);
+#include "term.h"
+
+// Why text, of which survey_text found `survey`, cannot be reduced: it holds
+// a NUL or has unbalanced parentheses; none when it can.
+std::optional<std::string> term_text_fault(std::string_view text, const text_survey& survey);
 
 // Drops one trailing LF or CRLF, the line end that editors add.
 std::string_view without_line_end(std::string_view text);
