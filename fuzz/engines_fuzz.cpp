@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= capacity || std::memchr(data, '\0', size) != nullptr) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (check_parentheses(input.data(), static_cast<int64_t>(size)) >= 0) return 0;
+    if (survey_text(input.data(), static_cast<int64_t>(size)).unbalanced >= 0) return 0;
 #if defined(ENGINES_FUZZ_MANY_CELLS)
     if (size == 0) return 0;
     const std::string copies = many_copies(input);
