@@ -47,6 +47,13 @@ std::string error_of_checked_run(const run_case& c) {
     return r.err;
 }
 
+// 1.3 MB of groups and atoms, balanced.
+const std::string groups_and_atoms = [] {
+    std::string text;
+    for (int i = 0; i < 100000; i++) text += "a(bc)(d(ef))g";
+    return text;
+}();
+
 class Cli : public testing::TestWithParam<cli_case> {};
 
 TEST_P(Cli, ExitsAndReportsAsTheCaseSays) {
@@ -79,6 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{"FileLosesOneLf", {"--file", "@FILE"}, "KIab\n\n", "", 0, "b\n", ""},
         cli_case{"StdinLosesOneCrLf", {"--file", "-"}, "", "KIab\r\n", 0, "b", ""},
         cli_case{"FileKeepsALoneCr", {"--file", "@FILE"}, "KIab\r", "", 0, "b\r", ""},
+        // Standard input is read into room that grows as it comes, past its
+        // first room of 256 KiB; a NUL is found in whichever read holds it.
+        cli_case{"StdinGrowsItsRoom",
+                 {"--file", "-"},
+                 "",
+                 "I" + groups_and_atoms + "\n",
+                 0,
+                 groups_and_atoms,
+                 ""},
+        cli_case{"StdinGrowsItsRoomForTheFastEngine",
+                 {"--engine", "fast", "--file", "-"},
+                 "",
+                 "I" + groups_and_atoms + "\n",
+                 0,
+                 groups_and_atoms,
+                 ""},
+        cli_case{"NulInALaterRead",
+                 {"--file", "-"},
+                 "",
+                 groups_and_atoms + "\0"s + "a",
+                 2,
+                 std::nullopt,
+                 "NUL byte in the term at offset 1300000"},
         // Doubles about every three steps until a step would overrun.
         cli_case{"Capacity",
                  {"--term", "DYSI(YS)"},

@@ -24,7 +24,8 @@
 
 namespace {
 
-// Bytes read at a time, each read's checked while they are in the cache.
+// Bytes read at a time, each read's searched for a NUL while they are in the
+// cache.
 constexpr size_t read_chunk = size_t{1} << 18;
 
 // The bytes of the file at path ("-": standard input), but no more than
@@ -48,12 +49,13 @@ term_text read_file(const std::string& path, size_t limit, const engine_traits* 
         throw cli_error(exit_bad_input, refusal);
     };
     const size_t page = static_cast<size_t>(page_bytes());
-    const size_t most =
-        holder == nullptr
-            ? limit
-            : std::min(
-                  limit,
-                  std::max(static_cast<size_t>(std::max<int64_t>(memory, 0)) / page * page, page));
+    // The room never grows past the limit, nor, for a holder, past the whole
+    // pages of the memory (a page at least).
+    size_t most = limit;
+    if (holder != nullptr) {
+        const size_t memory_pages = static_cast<size_t>(std::max<int64_t>(memory, 0)) / page;
+        most = std::min(limit, std::max<size_t>(memory_pages, 1) * page);
+    }
     size_t room = std::min(read_chunk, most);
     if (struct stat status; fstat(in, &status) == 0 && S_ISREG(status.st_mode))
         room = std::min(static_cast<size_t>(status.st_size) + 1, most);
