@@ -130,10 +130,15 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
     if (const int64_t near = group_length(group, std::min(bytes, near_group_bytes)); near > 0)
         [[likely]]
         return near;
+    if (next_far_group_ < far_groups_.size() && far_groups_[next_far_group_].open == group)
+        return far_groups_[next_far_group_++].length;
     const auto by_open = [](const far_group& a, const far_group& b) { return a.open < b.open; };
     const auto known =
         std::lower_bound(far_groups_.begin(), far_groups_.end(), far_group{group, 0}, by_open);
-    if (known != far_groups_.end() && known->open == group) return known->length;
+    if (known != far_groups_.end() && known->open == group) {
+        next_far_group_ = static_cast<size_t>(known - far_groups_.begin()) + 1;
+        return known->length;
+    }
     const size_t before = far_groups_.size();
     opens_.clear();
     int64_t length = 0;
@@ -159,6 +164,9 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
                         [](const far_group& a, const far_group& b) { return a.open == b.open; }),
             far_groups_.end());
     }
+    next_far_group_ = static_cast<size_t>(
+        std::upper_bound(far_groups_.begin(), far_groups_.end(), far_group{group, 0}, by_open) -
+        far_groups_.begin());
     return length;
 }
 
@@ -280,6 +288,7 @@ char* fast_engine::write_term(char* out) {
 void fast_engine::clear_term() {
     segments_.clear();
     far_groups_.clear();
+    next_far_group_ = 0;
     store_.clear();
 }
 

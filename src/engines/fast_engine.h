@@ -135,6 +135,9 @@ class fast_engine {
         int64_t length;
     };
     std::vector<far_group> far_groups_;
+    // The group after the last one found: a step that takes a far group
+    // out most often takes the next one of the text after it.
+    size_t next_far_group_ = 0;
     std::vector<const char*> opens_;
     // The initial term, which the slices point into until the run ends, and
     // the texts written: the observer's and the final term.
