@@ -143,9 +143,10 @@ int largest_level_within(int64_t bytes) {
 }
 
 // Two copies of a fast run of a term, whose cells at most one a byte of its
-// capacity, 32 bytes each, and its two texts of at most the capacity, take more
-// than the memory available, where one would fit; with a capacity of 2 * 10^17
-// each copy's is 6,799,999,999,999,999,968 bytes, the two's past 2^63 - 1,
+// capacity and those of the contents its cache keeps, 32 bytes each, and its
+// two texts of at most the capacity, take more than the memory available,
+// where one would fit; with a capacity of 2 * 10^17 each copy's is
+// 6,800,000,000,000,491,488 bytes, the two's past 2^63 - 1,
 // and with the largest capacity each one's past it. A sweep's buffers are
 // sized by its largest level, wherever it stands in the list: the copy
 // engine's, at its largest capacity, as many copies as exceed the memory
@@ -154,7 +155,7 @@ int largest_level_within(int64_t bytes) {
 std::vector<refusal_case> refusal_cases() {
     const int64_t available = available_memory_bytes();
     const int64_t capacity = available / 34 / 4 * 3;
-    const int64_t each = (capacity - 1) * 32 + 2 * capacity;
+    const int64_t each = (capacity - 1 + content_cache::most_cells) * 32 + 2 * capacity;
     const int swept = largest_level_within(int64_t{1} << 30);
     const int64_t swept_bytes = 2 * (level_peak_length(swept) + 1);
     const int64_t swept_copies = available / 4 * 5 / swept_bytes + 1;
@@ -175,7 +176,7 @@ std::vector<refusal_case> refusal_cases() {
         {"BothPast63Bits",
          {"--engine", "fast", "--term", "K", "--capacity", "200000000000000000", "--copies", "2"},
          2,
-         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6799999999999999968 each, and "
+         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6800000000000491488 each, and "
          "[0-9]+ bytes of memory are available"},
         {"EachPast63Bits",
          {"--engine", "fast", "--term", "K", "--capacity", std::to_string(largest_fast_capacity),

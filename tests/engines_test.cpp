@@ -244,7 +244,7 @@ void count_live_cells(void* context, int64_t, char, const char*, int64_t) {
 
 // A term is read as one slice of its text; its cells are those its steps
 // make. These runs make more than a chunk of them, held at once: SYYYS
-// grows by shared copies, T(8000) as the family does.
+// grows by shared copies, T(10000) as the family does.
 TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
     const struct {
         std::string term;
@@ -252,7 +252,7 @@ TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
         int64_t max_steps;
     } runs[] = {
         {"SYYYS", int64_t{1} << 24, 60000},
-        {level_text(8000), level_peak_length(8000) + 1, level_steps(8000)},
+        {level_text(10000), level_peak_length(10000) + 1, level_steps(10000)},
     };
     for (const auto& run : runs) {
         fast_engine engine;
@@ -278,7 +278,7 @@ TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
 }
 
 // The fast engine's cells at the peak of T(n), which --copies and the
-// refusal of a run beyond the memory count: 13 for T(1), 9n + 4 from T(2).
+// refusal of a run beyond the memory count: 29 for T(1), 7n + 44 from T(2).
 TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
     fast_engine engine;
     for (const int n : {1, 2, 3, 7, 50, 1000}) {
@@ -334,13 +334,13 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
 }
 
 // Cells past the budget throw std::bad_alloc, never more memory; the engine
-// runs again afterwards. T(8000) peaks at 72,004 cells, 2.3 MB of them, past
-// one 2 MiB chunk; T(1000) at 9,004.
+// runs again afterwards. T(10000) peaks at 70,044 cells, 2.2 MB of them, past
+// one 2 MiB chunk; T(1000) at 7,044.
 TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
     fast_engine engine;
     engine.set_cell_budget(cell_store::chunk_bytes);
     EXPECT_THROW(
-        reduce_text(engine, level_text(8000), level_peak_length(8000) + 1, std::nullopt, nullptr),
+        reduce_text(engine, level_text(10000), level_peak_length(10000) + 1, std::nullopt, nullptr),
         std::bad_alloc);
     EXPECT_EQ(engine.live_cells(), 0);
     const run_record rec =

@@ -71,7 +71,8 @@ class fast_reducer final : public reducer {
 // the slice that holds it; at the peak, the cells then and those a step
 // makes, and the final term's text and its NUL beside the initial one. Any
 // term of the capacity: each cell alive holds a byte of the term at least,
-// and each of the two texts is at most the capacity.
+// but those of the contents the cache keeps, and each of the two texts is at
+// most the capacity.
 constexpr int64_t cell_bytes = sizeof(cell);
 constexpr held_memory fast_memory = {
     .initial = [](int64_t length) -> int64_t { return length + 1 + cell_bytes; },
@@ -79,7 +80,7 @@ constexpr held_memory fast_memory = {
         return (peak_cells + largest_step_cells) * cell_bytes + length + 1 + final_length + 1;
     },
     .of_capacity = [](int64_t capacity) -> int64_t {
-        const int64_t cells = capacity - 1;
+        const int64_t cells = capacity - 1 + content_cache::most_cells;
         if (cells > (INT64_MAX - 2 * capacity) / cell_bytes) return INT64_MAX;
         return cells * cell_bytes + 2 * capacity;
     },

@@ -51,8 +51,8 @@ constexpr size_t result_size(size_t rule) {
 // nesting Depth of that byte, each new cell in front of lists[Depth]: the
 // term's remainder at the top level, a group's content inside parentheses.
 // The items' contents are shared, not copied: a group taken out of a slice
-// has its content made once, as a slice, in contents. Unrolled at compile
-// time, so that each rule makes its cells with no loop over its text.
+// has its content in contents, made once. Unrolled at compile time, so that
+// each rule makes its cells with no loop over its text.
 template <size_t R, int Pos, int Depth>
 inline void make_result_from(cell_store& store, const rule_items& found, cell* const* contents,
                              cell** lists) {
@@ -94,16 +94,20 @@ constexpr int max_result_depth = [] {
     return most;
 }();
 
-// Rule R's result in front of `remainder`, whose reference it takes over.
-// The content of a group taken out of a slice is made only when the result
-// copies the group.
+// Rule R's result in front of `remainder`, whose reference it takes over,
+// and over the step's references to the kept contents of small groups. The
+// content of any other group taken out of a slice is made only when the
+// result copies the group, as a slice.
 template <size_t R>
 cell* make_result(cell_store& store, const rule_items& found, cell* remainder) {
-    cell* contents[max_rule_items + 1] = {};
-    for (int k = 1; k <= rule_table[R].items; k++)
-        if (result_shapes[R].copies[k] > 0 && found.item[k] == nullptr && found.item_length[k] > 2)
+    cell* contents[max_rule_items + 1];
+    for (int k = 1; k <= rule_table[R].items; k++) {
+        contents[k] = found.content[k];
+        if (contents[k] == nullptr && result_shapes[R].copies[k] > 0 && found.item[k] == nullptr &&
+            found.item_length[k] > 2)
             contents[k] =
                 store.make_slice(found.item_text[k] + 1, found.item_length[k] - 2, nullptr);
+    }
     cell* lists[max_result_depth + 1];
     lists[0] = remainder;
     make_result_from<R, static_cast<int>(result_size(R)) - 1, 0>(store, found, contents, lists);
@@ -121,15 +125,29 @@ constexpr std::array<result_maker, rule_count> result_makers =
 
 }  // namespace
 
-// The items run on from the head into the lists below it, cell by cell; a
-// slice gives its items one by one, a group's end found by a scan. An item's
-// length is its cell's less the rest's, read from the cell that the walk
-// goes to next: a group's content is not read.
-// The group at `group`, within the `bytes` of its slice from there.
-int64_t fast_engine::group_at(const char* group, int64_t bytes) {
-    if (const int64_t near = group_length(group, std::min(bytes, near_group_bytes)); near > 0)
-        [[likely]]
-        return near;
+// The group at `group`, within the `bytes` of its slice from there, found by
+// its key: a small one's length and content as kept, the first time by a
+// scan; a longer one's length in the table of far groups. When `content` is
+// not null, the caller takes a reference to a small group's content there.
+[[gnu::always_inline]] inline int64_t fast_engine::group_at(const char* group, int64_t bytes,
+                                                            cell** content) {
+    const content_cache::key text = content_cache::key_of(group, bytes);
+    content_cache::slot& kept = contents_.slot_of(text);
+    if (kept.text != text) [[unlikely]] {
+        const int64_t near = group_length(group, std::min(bytes, near_group_bytes));
+        // A small group not copied is not worth its cells.
+        if (near > 0 && (content == nullptr || !contents_.may_keep())) return near;
+        contents_.keep(kept, text, group, near, store_);
+    }
+    if (kept.length == 0) return far_group_at(group);
+    if (content != nullptr) *content = cell_store::share(kept.content);
+    return kept.length;
+}
+
+// A group longer than near_group_bytes, from the one after the last found,
+// else by a search of those found, else by a pass that finds it and every
+// such group inside it.
+int64_t fast_engine::far_group_at(const char* group) {
     if (next_far_group_ < far_groups_.size() && far_groups_[next_far_group_].open == group)
         return far_groups_[next_far_group_++].length;
     const auto by_open = [](const far_group& a, const far_group& b) { return a.open < b.open; };
@@ -170,7 +188,13 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
     return length;
 }
 
-[[gnu::always_inline]] inline bool fast_engine::find_items(int items, rule_items* found) {
+// The items run on from the head into the lists below it, cell by cell; a
+// slice gives its items one by one, a group's end found by group_at. An
+// item's length is its cell's less the rest's, read from the cell that the
+// walk goes to next: a group's content is not read.
+[[gnu::always_inline]] inline bool fast_engine::find_items(int rule, rule_items* found) {
+    const int items = rule_table[rule].items;
+    const result_shape& shape = result_shapes[static_cast<size_t>(rule)];
     size_t segment = segments_.size() - 1;
     cell* at = segments_[segment];
     int64_t offset = 0;  // in a slice at `at`, the bytes already taken
@@ -188,7 +212,10 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
         if (at->atom == slice_mark) {
             const int64_t own = own_length(at);
             const char* const text = at->text + offset;
-            length = *text == '(' ? group_at(text, own - offset) : 1;
+            found->content[k] = nullptr;
+            length = *text == '(' ? group_at(text, own - offset,
+                                             shape.copies[k] > 0 ? &found->content[k] : nullptr)
+                                  : 1;
             found->item[k] = nullptr;
             found->item_text[k] = text;
             offset += length;
@@ -198,6 +225,7 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
             }
         } else {
             found->item[k] = at;
+            found->content[k] = nullptr;
             length = own_length(at);
             at = at->next;
         }
@@ -258,17 +286,19 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
     if (content != nullptr) segments_.push_back(content);
 }
 
-// A slice's head is a group: its content becomes a slice and a segment of its
-// own, the rest of the slice after the group another.
+// A slice's head is a group: its content becomes a segment of its own, the
+// cells of a small group's or a slice, and the rest of the slice after the
+// group another.
 void fast_engine::unwrap_slice() {
     cell* const slice = segments_.back();
     const int64_t own = own_length(slice);
-    const int64_t group = group_at(slice->text, own);
+    cell* content = nullptr;
+    const int64_t group = group_at(slice->text, own, &content);
     cell* const rest = group == own ? cell_store::share(slice->next)
                                     : store_.make_slice(slice->text + group, own - group,
                                                         cell_store::share(slice->next));
-    cell* const content =
-        group > 2 ? store_.make_slice(slice->text + 1, group - 2, nullptr) : nullptr;
+    if (content == nullptr && group > 2)
+        content = store_.make_slice(slice->text + 1, group - 2, nullptr);
     store_.release(slice);
     if (rest != nullptr)
         segments_.back() = rest;
@@ -289,17 +319,20 @@ void fast_engine::clear_term() {
     segments_.clear();
     far_groups_.clear();
     next_far_group_ = 0;
+    contents_.clear();
     store_.clear();
 }
 
 namespace {
 
 // The most bytes of text a run counts as moved before its final term, so
-// that with the cells (the initial term's one, and largest_step_cells a step
-// for largest_counted_steps steps) and the final term (shorter than
-// largest_fast_capacity) its moved bytes stay within 63 bits.
+// that with the cells (the initial term's one, largest_step_cells_unkept a
+// step for largest_counted_steps steps, and the contents the cache keeps)
+// and the final term (shorter than largest_fast_capacity) its moved bytes
+// stay within 63 bits.
 constexpr int64_t largest_observed_bytes = int64_t{1} << 59;
-static_assert((1 + largest_step_cells * largest_counted_steps) *
+static_assert((1 + largest_step_cells_unkept * largest_counted_steps +
+               content_cache::most_kept_contents * content_cache::most_content_cells) *
                       static_cast<int64_t>(sizeof(cell)) <=
                   INT64_MAX - largest_observed_bytes - largest_fast_capacity,
               "the fast engine's moved bytes would not stay within 63 bits");
@@ -354,7 +387,7 @@ run_record fast_engine::reduce(int64_t capacity, int64_t length, std::optional<i
                     break;
                 }
                 rule_items found;
-                if (!find_items(rule_table[rule].items, &found)) {
+                if (!find_items(rule, &found)) {
                     rec.stop = stop_reason::missing_items;
                     break;
                 }
