@@ -157,24 +157,29 @@ int64_t fast_engine::far_group_at(const char* group) {
         next_far_group_ = static_cast<size_t>(known - far_groups_.begin()) + 1;
         return known->length;
     }
+    // The pass puts each group in the table at its '(', in the order of the
+    // text, and takes a short one out again at its ')': the groups inside it
+    // are shorter, and gone already, so that it is the last.
     const size_t before = far_groups_.size();
     opens_.clear();
     int64_t length = 0;
     for (int64_t i = 0; length == 0; i++) {
         if (group[i] == '(') {
-            opens_.push_back(group + i);
+            opens_.push_back(far_groups_.size());
+            far_groups_.push_back({group + i, 0});
         } else if (group[i] == ')') {
-            const char* const open = opens_.back();
+            const size_t open = opens_.back();
             opens_.pop_back();
-            if (group + i + 1 - open > near_group_bytes)
-                far_groups_.push_back({open, group + i + 1 - open});
+            if (const int64_t bytes = group + i + 1 - far_groups_[open].open;
+                bytes > near_group_bytes)
+                far_groups_[open].length = bytes;
+            else
+                far_groups_.pop_back();
             if (opens_.empty()) length = i + 1;
         }
     }
-    // The pass found them in the order of their ')'. Those of a group met
-    // before come after them, when they are not in it.
+    // Those of a group met before come after them, when they are not in it.
     const auto found = far_groups_.begin() + static_cast<std::ptrdiff_t>(before);
-    std::sort(found, far_groups_.end(), by_open);
     if (before > 0 && found != far_groups_.end() && found->open < (found - 1)->open) {
         std::inplace_merge(far_groups_.begin(), found, far_groups_.end(), by_open);
         far_groups_.erase(
