@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_steps.h"
+#include "engines/content_cache.h"
 #include "engines/engine.h"
 #include "engines/fast_engine.h"
 #include "engines/loop.h"
@@ -146,6 +147,9 @@ const engine_case engine_cases[] = {
     {"LimitThree", "YI", 256, 3},
     {"LimitSeven", "YI", 256, 7},
     {"LimitAfterTheLastStep", "Kab", 256, 1},
+    {"LimitZeroOnSmallGroups", "S(Ka)(b)(cd)e", 256, 0},
+    {"LimitAfterSmallGroupsAreKept", "S(Ka)(b)(cd)e(Ka)(b)", 256, 1},
+    {"CapacityOnSmallGroups", "S(Ka)(b)(cd)e", 18},
     {"LimitBeforeCapacity", "Sabc", 6, 0},
     {"CapacityJustFits", "Sabc", 7},
     {"CapacityOneShort", "Sabc", 6},
@@ -202,6 +206,36 @@ TEST(Engines, RandomTerms) {
     for (int i = 0; i < 2000; i++) {
         const std::string term = random_items(random, 0);
         EXPECT_EQ(engines.compare(term, 512, 300), "") << term;
+    }
+}
+
+// Pairs of small groups of 32 bytes, all of each group its key, that take
+// the same slot of the fast engine's cache of contents and differ in a byte
+// or two, anywhere: C takes the first, the second in its place, then the
+// first again, while the term holds the contents of all three, and the
+// steps after take them apart.
+TEST(Engines, SmallGroupsThatTakeEachOthersSlot) {
+    std::mt19937 random(20270102);
+    const auto any_atom = [&] { return "IKSab"[std::uniform_int_distribution<int>(0, 4)(random)]; };
+    std::string base = "(";
+    for (int i = 0; i < content_cache::most_content_cells; i++) base += any_atom();
+    base += ')';
+    std::vector<std::string> in_slot(content_cache::slots);
+    engine_steps engines;
+    int pairs = 0;
+    while (pairs < 40) {
+        std::string group = base;
+        group[std::uniform_int_distribution<size_t>(1, group.size() - 2)(random)] = any_atom();
+        const size_t slot = content_cache::slot_number(
+            content_cache::key_of(group.data(), content_cache::group_bytes));
+        if (in_slot[slot].empty() || in_slot[slot] == group) {
+            in_slot[slot] = group;
+            continue;
+        }
+        const std::string term = "C" + in_slot[slot] + group + in_slot[slot] + "x";
+        EXPECT_EQ(engines.compare(term, 4096, 200), "") << term;
+        in_slot[slot].clear();
+        pairs++;
     }
 }
 
