@@ -298,6 +298,26 @@ TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
     }
 }
 
+// (KI)x(KI)y...: each piece is unwrapped, its K drops the atom after it,
+// and the I left takes the next (KI) out of the text, whose key, with the
+// random atoms after it, is one the cache has not kept. Past the contents
+// the cache makes a run, the rest are slices, with the same steps.
+TEST(FastEngine, PastTheContentsTheCacheMakesARunTheyAreSlices) {
+    constexpr int64_t pieces = content_cache::most_kept_contents + 1000;
+    std::mt19937 random(20270102);
+    std::string term;
+    for (int64_t p = 0; p < pieces; p++)
+        term += "(KI)" + std::string(1, "ahjlmnopqrtuvwxz"[random() % 16]);
+    fast_engine engine;
+    const run_record rec =
+        reduce_text(engine, term, static_cast<int64_t>(term.size()) + 1, std::nullopt, nullptr);
+    EXPECT_EQ(rec.stop, stop_reason::done);
+    EXPECT_EQ(rec.steps, 3 * pieces - 1);
+    ASSERT_NE(rec.final_term, nullptr);
+    EXPECT_EQ(std::string(rec.final_term), "I");
+    EXPECT_EQ(engine.live_cells(), 0);
+}
+
 // YI becomes I(YI), then (YI), then YI again: the cells of one cycle are
 // reused by the next.
 TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
