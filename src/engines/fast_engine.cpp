@@ -157,24 +157,25 @@ int64_t fast_engine::far_group_at(const char* group) {
         next_far_group_ = static_cast<size_t>(known - far_groups_.begin()) + 1;
         return known->length;
     }
-    // The pass puts each group in the table at its '(', in the order of the
-    // text, and takes a short one out again at its ')': the groups inside it
-    // are shorter, and gone already, so that it is the last.
+    // The pass finds the groups in the order of their ')', and puts each
+    // long one at its place in the order of the text: after the long ones
+    // that closed before its '(', and the groups still open around it then,
+    // which are longer than it and so long too.
     const size_t before = far_groups_.size();
+    size_t closed_far = before;
     opens_.clear();
     int64_t length = 0;
     for (int64_t i = 0; length == 0; i++) {
         if (group[i] == '(') {
-            opens_.push_back(far_groups_.size());
-            far_groups_.push_back({group + i, 0});
+            opens_.push_back({group + i, closed_far + opens_.size()});
         } else if (group[i] == ')') {
-            const size_t open = opens_.back();
+            const open_group closed = opens_.back();
             opens_.pop_back();
-            if (const int64_t bytes = group + i + 1 - far_groups_[open].open;
-                bytes > near_group_bytes)
-                far_groups_[open].length = bytes;
-            else
-                far_groups_.pop_back();
+            if (const int64_t bytes = group + i + 1 - closed.open; bytes > near_group_bytes) {
+                if (closed.place >= far_groups_.size()) far_groups_.resize(closed.place + 1);
+                far_groups_[closed.place] = {closed.open, bytes};
+                closed_far++;
+            }
             if (opens_.empty()) length = i + 1;
         }
     }

@@ -141,8 +141,8 @@ class fast_engine {
     // of the text: a group held in a shared slice is taken out again by
     // each copy, and the groups nested in it each in turn, but the text is
     // scanned for them once. A group is found by one pass that records the
-    // groups inside it, with the place in the table of the '(' open at each
-    // depth of the pass.
+    // groups inside it, with the '(' open at each depth of the pass and the
+    // place in the table its group takes if it is long.
     struct far_group {
         const char* open;
         int64_t length;
@@ -151,7 +151,11 @@ class fast_engine {
     // The group after the last one found: a step that takes a far group
     // out most often takes the next one of the text after it.
     size_t next_far_group_ = 0;
-    std::vector<size_t> opens_;
+    struct open_group {
+        const char* open;
+        size_t place;
+    };
+    std::vector<open_group> opens_;
     content_cache contents_;
     // The initial term, which the slices point into until the run ends, and
     // the texts written: the observer's and the final term.
