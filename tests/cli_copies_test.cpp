@@ -143,11 +143,12 @@ int largest_level_within(int64_t bytes) {
 }
 
 // Two copies of a fast run of a term, whose cells at most one a byte of its
-// capacity, 32 bytes each, and its final text of at most the capacity, beside
-// the initial text of at most the capacity that they share, take more than the
-// memory available, where one would fit; with a capacity of 2 * 10^17 each
-// copy's is 6,599,999,999,999,999,968 bytes, the two's past 2^63 - 1, and with
-// the largest capacity each one's past it. A sweep's buffers are
+// capacity and those of the contents its cache keeps, 32 bytes each, and its
+// final text of at most the capacity, beside the initial text of at most the
+// capacity that they share, take more than the memory available, where one
+// would fit; with a capacity of 2 * 10^17 each copy's is
+// 6,600,000,000,000,491,488 bytes, the two's past 2^63 - 1, and with the
+// largest capacity each one's past it. A sweep's buffers are
 // sized by its largest level, wherever it stands in the list: the copy
 // engine's, at its largest capacity, as many copies as exceed the memory
 // available by a quarter (it is read again when the program runs, and other
@@ -155,7 +156,7 @@ int largest_level_within(int64_t bytes) {
 std::vector<refusal_case> refusal_cases() {
     const int64_t available = available_memory_bytes();
     const int64_t capacity = available / 34 / 4 * 3;
-    const int64_t each = (capacity - 1) * 32 + capacity;
+    const int64_t each = (capacity - 1 + content_cache::most_cells) * 32 + capacity;
     const int swept = largest_level_within(int64_t{1} << 30);
     const int64_t swept_bytes = 2 * (level_peak_length(swept) + 1);
     const int64_t swept_copies = available / 4 * 5 / swept_bytes + 1;
@@ -177,7 +178,7 @@ std::vector<refusal_case> refusal_cases() {
         {"BothPast63Bits",
          {"--engine", "fast", "--term", "K", "--capacity", "200000000000000000", "--copies", "2"},
          2,
-         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6599999999999999968 each beside "
+         "--copies: 2 copies touch more than 2\\^63 - 1 bytes, 6600000000000491488 each beside "
          "the 200000000000000000 bytes of the text they share, and [0-9]+ bytes of memory are "
          "available"},
         {"EachPast63Bits",

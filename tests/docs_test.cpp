@@ -21,6 +21,7 @@
 #include "engines/buffers.h"
 #include "engines/cell_store.h"
 #include "engines/cell_text.h"
+#include "engines/content_cache.h"
 #include "engines/engine.h"
 #include "engines/fast_engine.h"
 #include "engines/loop.h"
@@ -464,6 +465,8 @@ const stated_value stated_values_table[] = {
      }},
     {"GuideLongGroups", guide, R"(a group longer than ([0-9]+) bytes)", nullptr,
      [] { return one(fast_engine::near_group_bytes); }},
+    {"ManualKeptContentCells", manual, R"(the ([0-9,]+) cells at most of the small groups)",
+     nullptr, [] { return one(content_cache::most_cells); }},
     {"GuideCopiedContents", guide, R"(shared content of ([0-9]+) bytes or more)", nullptr,
      [] { return one(write_space::least_copied_bytes); }},
     {"ManualCellChunks", manual, R"(come in ([0-9]+) MiB chunks)", nullptr, chunk_mib},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_steps.h"
+#include "engines/content_cache.h"
 #include "engines/engine.h"
 #include "engines/fast_engine.h"
 #include "engines/loop.h"
@@ -146,6 +147,9 @@ const engine_case engine_cases[] = {
     {"LimitThree", "YI", 256, 3},
     {"LimitSeven", "YI", 256, 7},
     {"LimitAfterTheLastStep", "Kab", 256, 1},
+    {"LimitZeroOnSmallGroups", "S(Ka)(b)(cd)e", 256, 0},
+    {"LimitAfterSmallGroupsAreKept", "S(Ka)(b)(cd)e(Ka)(b)", 256, 1},
+    {"CapacityOnSmallGroups", "S(Ka)(b)(cd)e", 18},
     {"LimitBeforeCapacity", "Sabc", 6, 0},
     {"CapacityJustFits", "Sabc", 7},
     {"CapacityOneShort", "Sabc", 6},
@@ -205,6 +209,36 @@ TEST(Engines, RandomTerms) {
     }
 }
 
+// Pairs of small groups of 32 bytes, all of each group its key, that take
+// the same slot of the fast engine's cache of contents and differ in a byte
+// or two, anywhere: C takes the first, the second in its place, then the
+// first again, while the term holds the contents of all three, and the
+// steps after take them apart.
+TEST(Engines, SmallGroupsThatTakeEachOthersSlot) {
+    std::mt19937 random(20270102);
+    const auto any_atom = [&] { return "IKSab"[std::uniform_int_distribution<int>(0, 4)(random)]; };
+    std::string base = "(";
+    for (int i = 0; i < content_cache::most_content_cells; i++) base += any_atom();
+    base += ')';
+    std::vector<std::string> in_slot(content_cache::slots);
+    engine_steps engines;
+    int pairs = 0;
+    while (pairs < 40) {
+        std::string group = base;
+        group[std::uniform_int_distribution<size_t>(1, group.size() - 2)(random)] = any_atom();
+        const size_t slot = content_cache::slot_number(
+            content_cache::key_of(group.data(), content_cache::group_bytes));
+        if (in_slot[slot].empty() || in_slot[slot] == group) {
+            in_slot[slot] = group;
+            continue;
+        }
+        const std::string term = "C" + in_slot[slot] + group + in_slot[slot] + "x";
+        EXPECT_EQ(engines.compare(term, 4096, 200), "") << term;
+        in_slot[slot].clear();
+        pairs++;
+    }
+}
+
 TEST(Engines, RandomTermsAsTheReferenceReducerTakesThem) {
     std::mt19937 random(20261218);
     reference_steps reference;
@@ -244,7 +278,7 @@ void count_live_cells(void* context, int64_t, char, const char*, int64_t) {
 
 // A term is read as one slice of its text; its cells are those its steps
 // make. These runs make more than a chunk of them, held at once: SYYYS
-// grows by shared copies, T(8000) as the family does.
+// grows by shared copies, T(10000) as the family does.
 TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
     const struct {
         std::string term;
@@ -252,7 +286,7 @@ TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
         int64_t max_steps;
     } runs[] = {
         {"SYYYS", int64_t{1} << 24, 60000},
-        {level_text(8000), level_peak_length(8000) + 1, level_steps(8000)},
+        {level_text(10000), level_peak_length(10000) + 1, level_steps(10000)},
     };
     for (const auto& run : runs) {
         fast_engine engine;
@@ -262,6 +296,26 @@ TEST(FastEngine, ATermOfMoreCellsThanAChunkHoldsThemAll) {
         EXPECT_GT(watch.second, cell_store::chunk_cells) << run.term.substr(0, 20);
         EXPECT_EQ(engine.live_cells(), 0);
     }
+}
+
+// (KI)x(KI)y...: each piece is unwrapped, its K drops the atom after it,
+// and the I left takes the next (KI) out of the text, whose key, with the
+// random atoms after it, is one the cache has not kept. Past the contents
+// the cache makes a run, the rest are slices, with the same steps.
+TEST(FastEngine, PastTheContentsTheCacheMakesARunTheyAreSlices) {
+    constexpr int64_t pieces = content_cache::most_kept_contents + 1000;
+    std::mt19937 random(20270102);
+    std::string term;
+    for (int64_t p = 0; p < pieces; p++)
+        term += "(KI)" + std::string(1, "ahjlmnopqrtuvwxz"[random() % 16]);
+    fast_engine engine;
+    const run_record rec =
+        engine.reduce(static_cast<int64_t>(term.size()) + 1, term, std::nullopt, nullptr);
+    EXPECT_EQ(rec.stop, stop_reason::done);
+    EXPECT_EQ(rec.steps, 3 * pieces - 1);
+    ASSERT_NE(rec.final_term, nullptr);
+    EXPECT_EQ(std::string(rec.final_term), "I");
+    EXPECT_EQ(engine.live_cells(), 0);
 }
 
 // YI becomes I(YI), then (YI), then YI again: the cells of one cycle are
@@ -278,7 +332,7 @@ TEST(FastEngine, ATermThatCyclesForEverStaysInTheSameFewCells) {
 }
 
 // The fast engine's cells at the peak of T(n), which --copies and the
-// refusal of a run beyond the memory count: 13 for T(1), 9n + 4 from T(2).
+// refusal of a run beyond the memory count: 29 for T(1), 7n + 44 from T(2).
 TEST(FastEngine, TheCellsAtThePeakOfTheBuiltInFamily) {
     fast_engine engine;
     for (const int n : {1, 2, 3, 7, 50, 1000}) {
@@ -332,13 +386,13 @@ TEST(FastEngine, AnObservedTextPastTheBudgetStopsTheRunForMemory) {
 }
 
 // Cells past the budget throw std::bad_alloc, never more memory; the engine
-// runs again afterwards. T(8000) peaks at 72,004 cells, 2.3 MB of them, past
-// one 2 MiB chunk; T(1000) at 9,004.
+// runs again afterwards. T(10000) peaks at 70,044 cells, 2.2 MB of them, past
+// one 2 MiB chunk; T(1000) at 7,044.
 TEST(FastEngine, CellsPastTheBudgetThrowBadAllocAndTheEngineRunsOn) {
     fast_engine engine;
     engine.set_cell_budget(cell_store::chunk_bytes);
     EXPECT_THROW(
-        engine.reduce(level_peak_length(8000) + 1, level_text(8000), std::nullopt, nullptr),
+        engine.reduce(level_peak_length(10000) + 1, level_text(10000), std::nullopt, nullptr),
         std::bad_alloc);
     EXPECT_EQ(engine.live_cells(), 0);
     const run_record rec =

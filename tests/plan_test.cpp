@@ -63,10 +63,10 @@ const refusal_case refusal_cases[] = {
          "are available"},
     {"FastRunPastTheMemory",
      [](const machine& host) { return memory_refusal(plan_of(engine_kind::fast, 30000000), host); },
-     // 9n + 4 cells at the peak and 12 a step makes, 32 bytes each; 31n
+     // 7n + 44 cells at the peak and 128 a step makes, 32 bytes each; 31n
      // bytes of the initial text with its NUL, and the final term, K, with
      // its NUL.
-     "the fast engine's run needs 9570000514 bytes (its cells at the peak and its text), and "
+     "the fast engine's run needs 7650005506 bytes (its cells at the peak and its text), and "
      "this machine has 1073741824 bytes of memory"},
 };
 

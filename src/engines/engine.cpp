@@ -69,7 +69,8 @@ class fast_reducer final : public reducer {
 // The one cell of the slice that holds the initial term; at the peak, the
 // cells then and those a step makes, and the final term's text and its NUL.
 // Any term of the capacity: each cell alive holds a byte of the term at
-// least, and the final text is at most the capacity.
+// least, but those of the contents the cache keeps, and the final text is at
+// most the capacity.
 constexpr int64_t cell_bytes = sizeof(cell);
 constexpr held_memory fast_memory = {
     .initial = cell_bytes,
@@ -77,7 +78,7 @@ constexpr held_memory fast_memory = {
         return (peak_cells + largest_step_cells) * cell_bytes + final_length + 1;
     },
     .of_capacity = [](int64_t capacity) -> int64_t {
-        const int64_t cells = capacity - 1;
+        const int64_t cells = capacity - 1 + content_cache::most_cells;
         if (cells > (INT64_MAX - capacity) / cell_bytes) return INT64_MAX;
         return cells * cell_bytes + capacity;
     },

@@ -50,8 +50,8 @@ constexpr size_t result_size(size_t rule) {
 // nesting Depth of that byte, each new cell in front of lists[Depth]: the
 // term's remainder at the top level, a group's content inside parentheses.
 // The items' contents are shared, not copied: a group taken out of a slice
-// has its content made once, as a slice, in contents. Unrolled at compile
-// time, so that each rule makes its cells with no loop over its text.
+// has its content in contents, made once. Unrolled at compile time, so that
+// each rule makes its cells with no loop over its text.
 template <size_t R, int Pos, int Depth>
 inline void make_result_from(cell_store& store, const rule_items& found, cell* const* contents,
                              cell** lists) {
@@ -93,16 +93,20 @@ constexpr int max_result_depth = [] {
     return most;
 }();
 
-// Rule R's result in front of `remainder`, whose reference it takes over.
-// The content of a group taken out of a slice is made only when the result
-// copies the group.
+// Rule R's result in front of `remainder`, whose reference it takes over,
+// and over the step's references to the kept contents of small groups. The
+// content of any other group taken out of a slice is made only when the
+// result copies the group, as a slice.
 template <size_t R>
 cell* make_result(cell_store& store, const rule_items& found, cell* remainder) {
-    cell* contents[max_rule_items + 1] = {};
-    for (int k = 1; k <= rule_table[R].items; k++)
-        if (result_shapes[R].copies[k] > 0 && found.item[k] == nullptr && found.item_length[k] > 2)
+    cell* contents[max_rule_items + 1];
+    for (int k = 1; k <= rule_table[R].items; k++) {
+        contents[k] = found.content[k];
+        if (contents[k] == nullptr && result_shapes[R].copies[k] > 0 && found.item[k] == nullptr &&
+            found.item_length[k] > 2)
             contents[k] =
                 store.make_slice(found.item_text[k] + 1, found.item_length[k] - 2, nullptr);
+    }
     cell* lists[max_result_depth + 1];
     lists[0] = remainder;
     make_result_from<R, static_cast<int>(result_size(R)) - 1, 0>(store, found, contents, lists);
@@ -120,37 +124,62 @@ constexpr std::array<result_maker, rule_count> result_makers =
 
 }  // namespace
 
-// The items run on from the head into the lists below it, cell by cell; a
-// slice gives its items one by one, a group's end found by a scan. An item's
-// length is its cell's less the rest's, read from the cell that the walk
-// goes to next: a group's content is not read.
-// The group at `group`, within the `bytes` of its slice from there.
-int64_t fast_engine::group_at(const char* group, int64_t bytes) {
-    if (const int64_t near = group_length(group, std::min(bytes, near_group_bytes)); near > 0)
-        [[likely]]
-        return near;
+// The group at `group`, within the `bytes` of its slice from there, found by
+// its key: a small one's length and content as kept, the first time by a
+// scan; a longer one's length in the table of far groups. When `content` is
+// not null, the caller takes a reference to a small group's content there.
+[[gnu::always_inline]] inline int64_t fast_engine::group_at(const char* group, int64_t bytes,
+                                                            cell** content) {
+    const content_cache::key text = content_cache::key_of(group, bytes);
+    content_cache::slot& kept = contents_.slot_of(text);
+    if (kept.text != text) [[unlikely]] {
+        const int64_t near = group_length(group, std::min(bytes, near_group_bytes));
+        // A small group not copied is not worth its cells.
+        if (near > 0 && (content == nullptr || !contents_.may_keep())) return near;
+        contents_.keep(kept, text, group, near, store_);
+    }
+    if (kept.length == 0) return far_group_at(group);
+    if (content != nullptr) *content = cell_store::share(kept.content);
+    return kept.length;
+}
+
+// A group longer than near_group_bytes, from the one after the last found,
+// else by a search of those found, else by a pass that finds it and every
+// such group inside it.
+int64_t fast_engine::far_group_at(const char* group) {
+    if (next_far_group_ < far_groups_.size() && far_groups_[next_far_group_].open == group)
+        return far_groups_[next_far_group_++].length;
     const auto by_open = [](const far_group& a, const far_group& b) { return a.open < b.open; };
     const auto known =
         std::lower_bound(far_groups_.begin(), far_groups_.end(), far_group{group, 0}, by_open);
-    if (known != far_groups_.end() && known->open == group) return known->length;
+    if (known != far_groups_.end() && known->open == group) {
+        next_far_group_ = static_cast<size_t>(known - far_groups_.begin()) + 1;
+        return known->length;
+    }
+    // The pass finds the groups in the order of their ')', and puts each
+    // long one at its place in the order of the text: after the long ones
+    // that closed before its '(', and the groups still open around it then,
+    // which are longer than it and so long too.
     const size_t before = far_groups_.size();
+    size_t closed_far = before;
     opens_.clear();
     int64_t length = 0;
     for (int64_t i = 0; length == 0; i++) {
         if (group[i] == '(') {
-            opens_.push_back(group + i);
+            opens_.push_back({group + i, closed_far + opens_.size()});
         } else if (group[i] == ')') {
-            const char* const open = opens_.back();
+            const open_group closed = opens_.back();
             opens_.pop_back();
-            if (group + i + 1 - open > near_group_bytes)
-                far_groups_.push_back({open, group + i + 1 - open});
+            if (const int64_t bytes = group + i + 1 - closed.open; bytes > near_group_bytes) {
+                if (closed.place >= far_groups_.size()) far_groups_.resize(closed.place + 1);
+                far_groups_[closed.place] = {closed.open, bytes};
+                closed_far++;
+            }
             if (opens_.empty()) length = i + 1;
         }
     }
-    // The pass found them in the order of their ')'. Those of a group met
-    // before come after them, when they are not in it.
+    // Those of a group met before come after them, when they are not in it.
     const auto found = far_groups_.begin() + static_cast<std::ptrdiff_t>(before);
-    std::sort(found, far_groups_.end(), by_open);
     if (before > 0 && found != far_groups_.end() && found->open < (found - 1)->open) {
         std::inplace_merge(far_groups_.begin(), found, far_groups_.end(), by_open);
         far_groups_.erase(
@@ -158,10 +187,19 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
                         [](const far_group& a, const far_group& b) { return a.open == b.open; }),
             far_groups_.end());
     }
+    next_far_group_ = static_cast<size_t>(
+        std::upper_bound(far_groups_.begin(), far_groups_.end(), far_group{group, 0}, by_open) -
+        far_groups_.begin());
     return length;
 }
 
-[[gnu::always_inline]] inline bool fast_engine::find_items(int items, rule_items* found) {
+// The items run on from the head into the lists below it, cell by cell; a
+// slice gives its items one by one, a group's end found by group_at. An
+// item's length is its cell's less the rest's, read from the cell that the
+// walk goes to next: a group's content is not read.
+[[gnu::always_inline]] inline bool fast_engine::find_items(int rule, rule_items* found) {
+    const int items = rule_table[rule].items;
+    const result_shape& shape = result_shapes[static_cast<size_t>(rule)];
     size_t segment = segments_.size() - 1;
     cell* at = segments_[segment];
     int64_t offset = 0;  // in a slice at `at`, the bytes already taken
@@ -179,7 +217,10 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
         if (at->atom == slice_mark) {
             const int64_t own = own_length(at);
             const char* const text = at->text + offset;
-            length = *text == '(' ? group_at(text, own - offset) : 1;
+            found->content[k] = nullptr;
+            length = *text == '(' ? group_at(text, own - offset,
+                                             shape.copies[k] > 0 ? &found->content[k] : nullptr)
+                                  : 1;
             found->item[k] = nullptr;
             found->item_text[k] = text;
             offset += length;
@@ -189,6 +230,7 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
             }
         } else {
             found->item[k] = at;
+            found->content[k] = nullptr;
             length = own_length(at);
             at = at->next;
         }
@@ -249,17 +291,19 @@ int64_t fast_engine::group_at(const char* group, int64_t bytes) {
     if (content != nullptr) segments_.push_back(content);
 }
 
-// A slice's head is a group: its content becomes a slice and a segment of its
-// own, the rest of the slice after the group another.
+// A slice's head is a group: its content becomes a segment of its own, the
+// cells of a small group's or a slice, and the rest of the slice after the
+// group another.
 void fast_engine::unwrap_slice() {
     cell* const slice = segments_.back();
     const int64_t own = own_length(slice);
-    const int64_t group = group_at(slice->text, own);
+    cell* content = nullptr;
+    const int64_t group = group_at(slice->text, own, &content);
     cell* const rest = group == own ? cell_store::share(slice->next)
                                     : store_.make_slice(slice->text + group, own - group,
                                                         cell_store::share(slice->next));
-    cell* const content =
-        group > 2 ? store_.make_slice(slice->text + 1, group - 2, nullptr) : nullptr;
+    if (content == nullptr && group > 2)
+        content = store_.make_slice(slice->text + 1, group - 2, nullptr);
     store_.release(slice);
     if (rest != nullptr)
         segments_.back() = rest;
@@ -279,17 +323,21 @@ char* fast_engine::write_term(char* out) {
 void fast_engine::clear_term() {
     segments_.clear();
     far_groups_.clear();
+    next_far_group_ = 0;
+    contents_.clear();
     store_.clear();
 }
 
 namespace {
 
 // The most bytes of text a run counts as moved before its final term, so
-// that with the cells (the initial term's one, and largest_step_cells a step
-// for largest_counted_steps steps) and the final term (shorter than
-// largest_fast_capacity) its moved bytes stay within 63 bits.
+// that with the cells (the initial term's one, largest_step_cells_unkept a
+// step for largest_counted_steps steps, and the contents the cache keeps)
+// and the final term (shorter than largest_fast_capacity) its moved bytes
+// stay within 63 bits.
 constexpr int64_t largest_observed_bytes = int64_t{1} << 59;
-static_assert((1 + largest_step_cells * largest_counted_steps) *
+static_assert((1 + largest_step_cells_unkept * largest_counted_steps +
+               content_cache::most_kept_contents * content_cache::most_content_cells) *
                       static_cast<int64_t>(sizeof(cell)) <=
                   INT64_MAX - largest_observed_bytes - largest_fast_capacity,
               "the fast engine's moved bytes would not stay within 63 bits");
@@ -339,7 +387,7 @@ run_record fast_engine::reduce(int64_t capacity, std::string_view term,
                     break;
                 }
                 rule_items found;
-                if (!find_items(rule_table[rule].items, &found)) {
+                if (!find_items(rule, &found)) {
                     rec.stop = stop_reason::missing_items;
                     break;
                 }

@@ -10,6 +10,7 @@
 
 #include "cell_store.h"
 #include "cell_text.h"
+#include "content_cache.h"
 #include "rewriting/rule_table.h"
 #include "run_record.h"
 #include "text_buffer.h"
@@ -40,24 +41,30 @@ inline constexpr step_growth largest_step_growth = [] {
 inline constexpr int64_t largest_fast_capacity =
     (INT64_MAX - largest_step_growth.bytes) / largest_step_growth.factor;
 
-// The most cells a step makes: one for each byte of its result but ')', one
-// for the content of each item it copies out of a slice, and one for the
-// rest of a slice after its items.
-inline constexpr int largest_step_cells = [] {
+// The most cells a step makes when the content of each item it copies out
+// of a slice takes `content_cells`: one for each byte of its result but ')',
+// those of the contents, and one for the rest of a slice after its items.
+constexpr int step_cells(int content_cells) {
     int most = 0;
     for (const rule_shape& rule : rule_table) {
         int cells = 1;
         for (int k = 1; k <= rule.items; k++)
             for (const char* r = rule.result; *r != '\0'; r++)
                 if (is_item_digit(*r) && item_number(*r) == k) {
-                    cells++;
+                    cells += content_cells;
                     break;
                 }
         for (const char* r = rule.result; *r != '\0'; r++) cells += *r != ')';
         most = std::max(most, cells);
     }
     return most;
-}();
+}
+// The most cells a step makes: a content is one slice, or the cells of a
+// small group's content that the step keeps in the cache.
+inline constexpr int largest_step_cells = step_cells(content_cache::most_content_cells);
+// The most a step makes besides the contents it keeps, which are bounded a
+// run (content_cache::most_kept_contents).
+inline constexpr int largest_step_cells_unkept = step_cells(1);
 
 // The head and the items its rule consumes, and where the term goes on
 // after them. An item is a cell of its own, an atom or a group, or bytes
@@ -65,8 +72,11 @@ inline constexpr int largest_step_cells = [] {
 struct rule_items {
     const cell* item[max_rule_items + 1];       // the item's cell, null for bytes of a slice
     const char* item_text[max_rule_items + 1];  // an item of a slice: its bytes
-    int64_t item_length[max_rule_items + 1];    // bytes of each item's text
-    size_t last_segment;                        // the segment that holds the last item
+    // A small group of a slice that the result copies: its content's cells,
+    // a reference of the step's; else null.
+    cell* content[max_rule_items + 1];
+    int64_t item_length[max_rule_items + 1];  // bytes of each item's text
+    size_t last_segment;                      // the segment that holds the last item
     // What follows the last item in that segment: the list at remainder,
     // or, at an offset above 0, the rest of the slice at remainder from
     // that byte on, and the list after it.
@@ -78,8 +88,9 @@ struct rule_items {
 class fast_engine {
   public:
     // A group of the initial term longer than this is found once a run,
-    // and kept; a shorter one is scanned each time a step takes it out.
-    static constexpr int64_t near_group_bytes = 32;
+    // and kept; a shorter one is scanned the first time a step takes it
+    // out, and its content kept by its text (content_cache).
+    static constexpr int64_t near_group_bytes = content_cache::group_bytes;
 
     // Reduces `term`, whose texts are each at most capacity - 1 bytes long,
     // and leaves the final term and its NUL in the engine's own text, which
@@ -107,8 +118,9 @@ class fast_engine {
     const char* first_cell_chunk() const { return store_.first_chunk(); }
 
   private:
-    int64_t group_at(const char* group, int64_t bytes);
-    bool find_items(int items, rule_items* found);
+    int64_t group_at(const char* group, int64_t bytes, cell** content);
+    int64_t far_group_at(const char* group);
+    bool find_items(int rule, rule_items* found);
     int64_t result_length(const rule_items& found, int rule) const;
     void rewrite(const rule_items& found, int rule);
     void unwrap();
@@ -126,13 +138,22 @@ class fast_engine {
     // of the text: a group held in a shared slice is taken out again by
     // each copy, and the groups nested in it each in turn, but the text is
     // scanned for them once. A group is found by one pass that records the
-    // groups inside it, with the '(' open at each depth of the pass.
+    // groups inside it, with the '(' open at each depth of the pass and the
+    // place in the table its group takes if it is long.
     struct far_group {
         const char* open;
         int64_t length;
     };
     std::vector<far_group> far_groups_;
-    std::vector<const char*> opens_;
+    // The group after the last one found: a step that takes a far group
+    // out most often takes the next one of the text after it.
+    size_t next_far_group_ = 0;
+    struct open_group {
+        const char* open;
+        size_t place;
+    };
+    std::vector<open_group> opens_;
+    content_cache contents_;
     // The texts written: the observer's and the final term.
     text_buffer text_;
 };

@@ -61,9 +61,9 @@ constexpr int64_t level_work_bytes(int64_t n) {
 }
 
 // The cells of the fast engine's term at its peak, after a step, in the run
-// of T(n): 13 for T(1) and 9n + 4 from T(2) on. T(n) itself takes one, a
-// slice of its text.
-constexpr int64_t level_peak_cells(int64_t n) { return n == 1 ? 13 : 9 * n + 4; }
+// of T(n): 29 for T(1) and 7n + 44 from T(2) on, the contents of its small
+// groups kept once among them. T(n) itself takes one, a slice of its text.
+constexpr int64_t level_peak_cells(int64_t n) { return n == 1 ? 29 : 7 * n + 44; }
 
 // The largest n whose every figure the record counts exactly: the work, the
 // largest of them, stays within 63 bits up to T(432930), whose work is
