@@ -15,15 +15,19 @@ class copy_reducer final : public reducer {
     copy_reducer(int64_t capacity, buffer_home home)
         : reducer(capacity), buffers_(capacity, copy_buffer_count, home) {}
 
-    // The copy engine's capacity is held to largest_copy_capacity, within
-    // 32 bits. The term is copied in by memcpy, not by the kernels, whose
-    // calls a record of the run counts as the run's.
-    run_record run(std::string_view initial, std::optional<int64_t> max_steps,
-                   const step_observer* observer) override {
+    // The term is copied in by memcpy, not by the kernels, whose calls a
+    // record of the run counts as the run's.
+    void take_term(std::string_view initial) override {
         std::memcpy(buffers_[0], initial.data(), initial.size());
         buffers_[0][initial.size()] = '\0';
-        return reduce_term(buffers_[0], buffers_[1], static_cast<int32_t>(capacity()),
-                           static_cast<int32_t>(initial.size()), max_steps, observer);
+        length_ = static_cast<int32_t>(initial.size());
+    }
+
+    // The copy engine's capacity is held to largest_copy_capacity, within
+    // 32 bits.
+    run_record run(std::optional<int64_t> max_steps, const step_observer* observer) override {
+        return reduce_term(buffers_[0], buffers_[1], static_cast<int32_t>(capacity()), length_,
+                           max_steps, observer);
     }
 
     void touch(int64_t bytes) const override {
@@ -37,6 +41,7 @@ class copy_reducer final : public reducer {
 
   private:
     term_buffers buffers_;
+    int32_t length_ = 0;  // of the term taken
 };
 
 // Its cells are touched as they are made.
@@ -46,9 +51,10 @@ class fast_reducer final : public reducer {
         engine_.set_cell_budget(memory_budget);
     }
 
-    run_record run(std::string_view initial, std::optional<int64_t> max_steps,
-                   const step_observer* observer) override {
-        return engine_.reduce(capacity(), initial, max_steps, observer);
+    void take_term(std::string_view initial) override { initial_ = initial; }
+
+    run_record run(std::optional<int64_t> max_steps, const step_observer* observer) override {
+        return engine_.reduce(capacity(), initial_, max_steps, observer);
     }
 
     void touch(int64_t) const override {}
@@ -64,6 +70,7 @@ class fast_reducer final : public reducer {
 
   private:
     fast_engine engine_;
+    std::string_view initial_;
 };
 
 // The one cell of the slice that holds the initial term; at the peak, the

@@ -83,12 +83,15 @@ class reducer {
 
     int64_t capacity() const { return capacity_; }
 
-    // Reduces `initial`, which stays where it is, unchanged, until the run
-    // ends: the copy engine copies it into its first buffer, which it
-    // rewrites; the fast engine reads it in place. The record names where
-    // the final term is left.
-    virtual run_record run(std::string_view initial, std::optional<int64_t> max_steps,
-                           const step_observer* observer) = 0;
+    // Takes `initial` as the next run's term, before the run and outside
+    // its time: the copy engine copies it into its first buffer, which the
+    // run rewrites; the fast engine reads it in place, so that it stays
+    // where it is, unchanged, until the run ends.
+    virtual void take_term(std::string_view initial) = 0;
+
+    // Reduces the term taken last, which each run needs taken anew; the
+    // record names where the final term is left.
+    virtual run_record run(std::optional<int64_t> max_steps, const step_observer* observer) = 0;
 
     // Commits the first `bytes` of every buffer by writing them; an engine
     // whose memory is touched as it is made has nothing to do.

@@ -132,8 +132,9 @@ call_record record_calls(reducer& engine, const run_plan& plan, int64_t memory_a
         },
         &marks, false};
     const initial_text initial(plan);
+    engine.take_term(initial.view());
     const recording_in_use set(record, engine);
-    engine.run(initial.view(), plan.max_steps, &observer);
+    engine.run(plan.max_steps, &observer);
     // Each step's scans first, as the scan replay makes them: a rule writes
     // into the other buffer, which its scans do not read, and an unwrapping
     // scans its group before its bytes move.

@@ -66,7 +66,9 @@ void measurer::settle(reducer& engine, const run_plan& plan) const {
 
 void measurer::run_untimed(reducer& engine, const run_plan& plan,
                            std::optional<int64_t> max_steps) {
-    engine.run(initial_text(plan).view(), max_steps, nullptr);
+    const initial_text initial(plan);
+    engine.take_term(initial.view());
+    engine.run(max_steps, nullptr);
 }
 
 measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher,
@@ -92,9 +94,10 @@ measurement measurer::measure_single(const run_plan& plan, run_watcher* watcher,
         // Every run is checked: the first that fails is the one reported.
         if (r > 0 && !check_set(plan, m.records).failure.empty()) break;
         const std::string_view term = initial.view();
+        engine.take_term(term);
         if (watcher != nullptr) watcher->before_run(term.data(), static_cast<int64_t>(term.size()));
         const run_start started = one_run_of_the_process ? process_start() : start_now();
-        m.records[0] = engine.run(term, plan.max_steps, watcher == nullptr ? nullptr : &observer);
+        m.records[0] = engine.run(plan.max_steps, watcher == nullptr ? nullptr : &observer);
         m.times.seconds.push_back(seconds_since(started.moment));
         if (r == 0) m.date = started.date;
         if (watcher != nullptr) watcher->after_run(m.records[0]);
@@ -116,10 +119,9 @@ measurement measurer::measure_replicas(const run_plan& plan, run_watcher* watche
             [&](int k) {
                 // Each replica settles before the start, on its own CPU.
                 if (r == 0) settle(*reducers_[k], plan);
+                reducers_[k]->take_term(initial.view());
             },
-            [&](int k) {
-                m.records[k] = reducers_[k]->run(initial.view(), plan.max_steps, nullptr);
-            });
+            [&](int k) { m.records[k] = reducers_[k]->run(plan.max_steps, nullptr); });
         committed_ = true;
         if (r == 0) m.date = set.date;
         m.times.seconds.push_back(set.set_seconds);

@@ -148,8 +148,9 @@ std::string other_engine_failure(const run_plan& plan, const run_record& rec) {
     if (rec.final_term != nullptr) timed.final_term = final_term.data();
     const std::unique_ptr<reducer> reference_engine =
         make_reducer(other, plan.capacity, buffer_home::process, this_machine().memory_to_be_had());
-    const run_record reference =
-        reference_engine->run(initial_text(plan).view(), plan.max_steps, nullptr);
+    const initial_text initial(plan);
+    reference_engine->take_term(initial.view());
+    const run_record reference = reference_engine->run(plan.max_steps, nullptr);
     const std::string failure = check_same_run(timed, reference);
     if (failure.empty()) return failure;
     return "the " + std::string(engine_name(plan.engine)) + " engine's run against the " +
