@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <random>
@@ -132,6 +133,26 @@ TEST(GroupLength, AgreesOnRandomGroups) {
         ASSERT_EQ(group_length(text.data(), static_cast<int64_t>(text.size())),
                   group_length_byte_by_byte(text))
             << text;
+    }
+}
+
+// Blocks of every length up to one past a block, of parentheses, atoms and
+// the bytes that differ from '(' or ')' in one bit (0xa8, 0xa9, '8', ')' + 1)
+// or are past ASCII: a bit for each parenthesis, none for anything else.
+TEST(ParenthesisBits, MarksEachParenthesisOfTheBlock) {
+    const std::string bytes = std::string("()a8*\xa8\xa9\xff\x01") + '\0';
+    std::mt19937 random(20270102);
+    for (int i = 0; i < 5000; i++) {
+        const int64_t length =
+            std::uniform_int_distribution<int64_t>(0, text_block_bytes + 1)(random);
+        std::string text;
+        for (int64_t b = 0; b < text_block_bytes + 1; b++)
+            text += bytes[std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random)];
+        uint32_t expected = 0;
+        for (int64_t b = 0; b < std::min(length, text_block_bytes); b++)
+            if (text[static_cast<size_t>(b)] == '(' || text[static_cast<size_t>(b)] == ')')
+                expected |= uint32_t{1} << b;
+        ASSERT_EQ(parenthesis_bits(text.data(), length), expected) << length;
     }
 }
 

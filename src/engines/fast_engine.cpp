@@ -138,15 +138,16 @@ constexpr std::array<result_maker, rule_count> result_makers =
         if (near > 0 && (content == nullptr || !contents_.may_keep())) return near;
         contents_.keep(kept, text, group, near, store_);
     }
-    if (kept.length == 0) return far_group_at(group);
+    if (kept.length == 0) return far_group_at(group, bytes);
     if (content != nullptr) *content = cell_store::share(kept.content);
     return kept.length;
 }
 
-// A group longer than near_group_bytes, from the one after the last found,
-// else by a search of those found, else by a pass that finds it and every
+// A group longer than near_group_bytes, within the `bytes` of its slice from
+// there: from the one after the last found, else by a search of those found,
+// else by a pass over the parentheses of the text that finds it and every
 // such group inside it.
-int64_t fast_engine::far_group_at(const char* group) {
+int64_t fast_engine::far_group_at(const char* group, int64_t bytes) {
     if (next_far_group_ < far_groups_.size() && far_groups_[next_far_group_].open == group)
         return far_groups_[next_far_group_++].length;
     const auto by_open = [](const far_group& a, const far_group& b) { return a.open < b.open; };
@@ -164,15 +165,20 @@ int64_t fast_engine::far_group_at(const char* group) {
     size_t closed_far = before;
     opens_.clear();
     int64_t length = 0;
-    for (int64_t i = 0; length == 0; i++) {
-        if (group[i] == '(') {
-            opens_.push_back({group + i, closed_far + opens_.size()});
-        } else if (group[i] == ')') {
+    for (int64_t block = 0; length == 0; block += text_block_bytes) {
+        for (uint32_t bits = parenthesis_bits(group + block, bytes - block);
+             bits != 0 && length == 0; bits &= bits - 1) {
+            const int64_t i = block + __builtin_ctz(bits);
+            if (group[i] == '(') {
+                opens_.push_back({group + i, closed_far + opens_.size()});
+                continue;
+            }
             const open_group closed = opens_.back();
             opens_.pop_back();
-            if (const int64_t bytes = group + i + 1 - closed.open; bytes > near_group_bytes) {
+            if (const int64_t closed_bytes = group + i + 1 - closed.open;
+                closed_bytes > near_group_bytes) {
                 if (closed.place >= far_groups_.size()) far_groups_.resize(closed.place + 1);
-                far_groups_[closed.place] = {closed.open, bytes};
+                far_groups_[closed.place] = {closed.open, closed_bytes};
                 closed_far++;
             }
             if (opens_.empty()) length = i + 1;

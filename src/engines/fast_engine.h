@@ -119,7 +119,7 @@ class fast_engine {
 
   private:
     int64_t group_at(const char* group, int64_t bytes, cell** content);
-    int64_t far_group_at(const char* group);
+    int64_t far_group_at(const char* group, int64_t bytes);
     bool find_items(int rule, rule_items* found);
     int64_t result_length(const rule_items& found, int rule) const;
     void rewrite(const rule_items& found, int rule);

@@ -59,12 +59,7 @@ int64_t first_unbalanced(const char* text, int64_t length) {
     return last_top_open;
 }
 
-// 16 bytes as one vector of signed bytes, the width every x86-64 CPU
-// compares at once; each comparison gives all ones in each byte that holds.
-using byte_block = signed char __attribute__((vector_size(16)));
-constexpr int64_t block_bytes = sizeof(byte_block);
-
-bool any_of(const byte_block& mask) {
+bool any_of(const text_block& mask) {
     uint64_t words[2];
     std::memcpy(words, &mask, sizeof words);
     return (words[0] | words[1]) != 0;
@@ -72,16 +67,16 @@ bool any_of(const byte_block& mask) {
 
 // The block moved `Shift` bytes up, zeros below.
 template <int Shift, size_t... I>
-byte_block shifted_up(const byte_block& block, std::index_sequence<I...>) {
-    return __builtin_shufflevector(byte_block{}, block,
+text_block shifted_up(const text_block& block, std::index_sequence<I...>) {
+    return __builtin_shufflevector(text_block{}, block,
                                    (static_cast<int>(I) < Shift ? 0 : 16 + I - Shift)...);
 }
 
 // The depth after each byte of the block less the depth before it: the
 // running sum of +1 for each '(' and -1 for each ')', in four shifts.
-byte_block running_depths(const byte_block& block) {
-    constexpr auto bytes = std::make_index_sequence<block_bytes>{};
-    byte_block sum = (block == ')') - (block == '(');
+text_block running_depths(const text_block& block) {
+    constexpr auto bytes = std::make_index_sequence<text_block_bytes>{};
+    text_block sum = (block == ')') - (block == '(');
     sum += shifted_up<1>(sum, bytes);
     sum += shifted_up<2>(sum, bytes);
     sum += shifted_up<4>(sum, bytes);
@@ -126,19 +121,20 @@ text_survey survey_text(const char* text, int64_t length) {
     text_survey found;
     int64_t depth = 0;
     int64_t i = 0;
-    for (; i + block_bytes <= length; i += block_bytes) {
-        byte_block block;
+    for (; i + text_block_bytes <= length; i += text_block_bytes) {
+        text_block block;
         std::memcpy(&block, text + i, sizeof block);
-        byte_block odd = block == 0;
+        text_block odd = block == 0;
         if (found.unlikely_atom < 0) odd |= (block == ' ') | (block == '\t') | (block < 0);
         if (any_of(odd)) [[unlikely]]
-            note_odd_bytes(text, i, block_bytes, &found);
+            note_odd_bytes(text, i, text_block_bytes, &found);
         if (depth < 0) continue;
-        const byte_block depths = running_depths(block);
-        if (depth < block_bytes && any_of(depths < static_cast<signed char>(-depth))) [[unlikely]]
+        const text_block depths = running_depths(block);
+        if (depth < text_block_bytes && any_of(depths < static_cast<signed char>(-depth)))
+            [[unlikely]]
             depth = -1;
         else
-            depth += depths[block_bytes - 1];
+            depth += depths[text_block_bytes - 1];
     }
     note_odd_bytes(text, i, length - i, &found);
     for (; i < length && depth >= 0; i++) depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;

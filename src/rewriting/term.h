@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // Finds the end of a group in a term of length bytes. *pos is just after an
 // opening parenthesis (depth one); on return it is just after the matching
@@ -45,3 +46,32 @@ text_survey survey_text(const char* text, int64_t length);
 // its ')' is not within the `bytes` bytes there. Its positions are 64-bit,
 // for the fast engine's groups; it takes eight bytes at a time.
 int64_t group_length(const char* group, int64_t bytes);
+
+// 16 bytes of text as one vector of signed bytes, the width every x86-64 CPU
+// compares at once; each comparison gives all ones in each byte that holds.
+using text_block = signed char __attribute__((vector_size(16)));
+inline constexpr int64_t text_block_bytes = sizeof(text_block);
+
+// A bit for each '(' and ')' among the first text_block_bytes bytes at
+// `text`, or all its `bytes` when fewer, the first byte's the lowest bit: a
+// pass that follows every parenthesis of a long text takes them a block at a
+// time, and goes over a block with none at once. Each byte's top bit is
+// gathered by one product into the top byte of a word: the bit of byte k, at
+// 8k + 7, lands at 56 + k by the term 2^(7(7 - k)), and no two terms meet.
+inline uint32_t parenthesis_bits(const char* text, int64_t bytes) {
+    if (bytes < text_block_bytes) [[unlikely]] {
+        uint32_t bits = 0;
+        for (int64_t i = 0; i < bytes; i++)
+            bits |= static_cast<uint32_t>(text[i] == '(' || text[i] == ')') << i;
+        return bits;
+    }
+    text_block block;
+    std::memcpy(&block, text, sizeof block);
+    const text_block found = (block == '(') | (block == ')');
+    uint64_t words[2];
+    std::memcpy(words, &found, sizeof words);
+    constexpr uint64_t top_bits = 0x8080808080808080u;
+    constexpr uint64_t gather = 0x0002040810204081u;
+    return static_cast<uint32_t>((words[0] & top_bits) * gather >> 56) |
+           static_cast<uint32_t>((words[1] & top_bits) * gather >> 56) << 8;
+}
