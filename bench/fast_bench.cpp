@@ -65,7 +65,7 @@ void measure_fast_engine(int repetitions, int level) {
     fast_line(middle_level, fast_middle, middle_rec, middle_runs);
     fast_line(large_level, fast_large, large_rec, large_runs);
     print_ratio("copy/fast for T(" + std::to_string(level) + ")    ", copy_over_fast, 9, 0,
-                "; goal at least 1000");
+                "; goal at least 20000");
     print_ratio(
         "T(" + std::to_string(large_level) + ")/T(" + std::to_string(middle_level) + "), fast ",
         large_over_middle, 9, 1, "; its steps 10.0; goal at most 15");
