@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "mapped_buffer.h"
+
 namespace {
 
 // The first line of a file, or "" when it cannot be read.
@@ -57,7 +59,7 @@ int64_t mapped_bytes() {
     std::ifstream statm("/proc/self/statm");
     int64_t pages = 0;
     statm >> pages;
-    return pages * sysconf(_SC_PAGESIZE);
+    return pages * page_bytes();
 }
 
 }  // namespace
@@ -100,7 +102,7 @@ namespace {
 class system_machine final : public machine {
   public:
     int64_t physical_memory_bytes() const override {
-        return static_cast<int64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+        return static_cast<int64_t>(sysconf(_SC_PHYS_PAGES)) * page_bytes();
     }
 
     int64_t memory_to_be_had(int64_t budget) const override {

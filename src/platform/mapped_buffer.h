@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The system's page, in which a buffer grows.
+// The bytes of the system's page, the unit of what it maps and counts, in
+// which a buffer grows.
 int64_t page_bytes();
 
 class mapped_buffer {
